@@ -1,12 +1,15 @@
-# zel_typelib(NAME <lib> [IMPORTS <lib>...])
+# zel_typelib(NAME <lib> [SOURCE <file.tl>] [IMPORTS <lib>...])
 # Generates the interface headers, dispatch tables, client wrappers and stubs
-# of typelib/<lib>.tl into a static library target typelib_<lib>.
+# of typelib/<lib>.tl (or SOURCE) into a static library target typelib_<lib>.
 set(ZEL_TYPELIBGEN ${CMAKE_SOURCE_DIR}/typelib/gen/typelibgen.py)
 
 function(zel_typelib)
-  cmake_parse_arguments(TL "" "NAME" "IMPORTS" ${ARGN})
+  cmake_parse_arguments(TL "" "NAME;SOURCE" "IMPORTS" ${ARGN})
   set(out ${CMAKE_BINARY_DIR}/generated/typelib)
   set(src ${CMAKE_SOURCE_DIR}/typelib/${TL_NAME}.tl)
+  if(TL_SOURCE)
+    set(src ${TL_SOURCE})
+  endif()
   set(import_args)
   set(import_files)
   foreach(imp IN LISTS TL_IMPORTS)
