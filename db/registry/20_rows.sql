@@ -1,0 +1,218 @@
+-- The row of every element list, and the views that compose it.
+--
+-- Every list procedure (countries, districts, settlements, streets, houses,
+-- the generic and the alphabetical lists, search results) returns rows of
+-- type zel.elem_row: the common columns of an element plus the own data of
+-- its level; columns that do not apply to a level are Null. Column names keep
+-- the spelling the client programs use; they match case-insensitively.
+--
+-- Stored encodings in the rows: Act 0 = actual; LiteraType 0 litera,
+-- 1 fraction; BuildType 0 corpus, 1 building, 2 construction; Null = none.
+
+SET search_path = adr, ext, pg_catalog;
+
+CREATE TYPE zel.elem_row AS (
+  "id_elemAdr"   integer,
+  "id_parent"    integer,
+  "LevelAdr"     integer,
+  "id_level"     integer,
+  "CodeUp"       text,
+  "CodeAdr"      text,
+  "AdrId"        text,
+  "Naim"         text,
+  "id_attr"      integer,
+  "AttrNaim"     text,
+  "AttrFullNaim" text,
+  "NaimWithAttr" text,
+  "DateAward"    date,
+  "NumAward"     text,
+  "OrgAward"     text,
+  "id_OrgAward"  integer,
+  "DateLikv"     date,
+  "NumLikv"      text,
+  "OrgLikv"      text,
+  "id_OrgLikv"   integer,
+  "MotiveLikv"   integer,
+  "Comment"      text,
+  "TruthLevel"   integer,
+  "id_rajon"     integer,
+  "DistrictName" text,
+  "FullNaim"     text,
+  "FullNaimRP"   text,
+  "NaimEng"      text,
+  "FullNaimEng"  text,
+  "CodeA2"       text,
+  "CodeA3"       text,
+  "Concernment"  integer,
+  "ShortNaim"    text,
+  "prefix"       text,
+  "ExchStr"      text,
+  "Spravka"      text,
+  "Act"          integer,
+  "NumHome"      text,
+  "FullBuild"    text,
+  "ZIPCode"      text,
+  "Kadastr"      text,
+  "Litera"       text,
+  "LiteraType"   integer,
+  "Building"     text,
+  "BuildType"    integer
+);
+ALTER TYPE zel.elem_row OWNER TO zel_owner;
+
+-- House number as shown: the number, then the litera ("5 а") or the
+-- fraction ("5/2").
+CREATE FUNCTION adr.num_home(naim text, litera_type smallint, litera text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN CASE WHEN adr.is_blank(litera) THEN naim
+              WHEN litera_type = 0 THEN naim || ' ' || lower(litera)
+              WHEN litera_type = 1 THEN naim || '/' || litera
+              ELSE naim END;
+
+-- Building of a house as shown: "корп. 2", "стр. 1", "соор. 3".
+CREATE FUNCTION adr.full_build(build_type smallint, building text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN CASE WHEN adr.is_blank(building) THEN ''
+              WHEN build_type = 0 THEN 'корп. ' || building
+              WHEN build_type = 1 THEN 'стр. ' || building
+              WHEN build_type = 2 THEN 'соор. ' || building
+              ELSE building END;
+
+-- Name with the attribute word where the attribute places it, with the
+-- prefix and the exchange text of streets and settlements.
+CREATE FUNCTION adr.naim_with_attr(naim text, prefix text, exchstr text, attr_naim text, showmode smallint)
+  RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN adr.is_blank(n) THEN ''
+              WHEN coalesce(showmode, 0) = 0 OR adr.is_blank(attr_naim) THEN n
+              WHEN showmode = 1 THEN ltrim(attr_naim) || ' ' || n
+              WHEN showmode = 2 THEN n || ' ' || rtrim(attr_naim)
+              ELSE '' END
+    FROM (SELECT concat_ws(' ', nullif(prefix, ''), CASE WHEN adr.is_blank(exchstr) THEN NULL ELSE exchstr END, naim) AS n) x
+$$;
+
+-- Number part of a house name for sorting and evenness (Null when the name
+-- does not start with digits).
+CREATE FUNCTION adr.house_number(naim text) RETURNS integer
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN (substring(naim from '^\s*([0-9]{1,9})'))::integer;
+
+-- District of a list row: a house's own district, else its street's or
+-- settlement's when that lies in exactly one; a settlement's or street's when
+-- it lies in exactly one; a district is its own.
+CREATE VIEW adr.v_elem_rajon AS
+SELECT e.id_elemadr,
+       CASE WHEN e.id_level = 50 THEN e.id_elemadr
+            WHEN e.id_level IN (60, 70, 80) THEN
+              coalesce(
+                (SELECT CASE WHEN count(*) = 1 THEN min(r.id_rajon) END
+                   FROM adr.elem_rajon r WHERE r.id_elemadr = e.id_elemadr),
+                CASE WHEN e.id_level = 80 AND NOT EXISTS (SELECT 1 FROM adr.elem_rajon r WHERE r.id_elemadr = e.id_elemadr)
+                     THEN (SELECT CASE WHEN count(*) = 1 THEN min(r.id_rajon) END
+                             FROM adr.elem_rajon r WHERE r.id_elemadr = e.id_up) END)
+       END AS id_rajon
+  FROM adr.elem e;
+
+CREATE VIEW adr.v_elem AS
+SELECT e.id_elemadr                       AS "id_elemAdr",
+       e.id_parent                        AS "id_parent",
+       e.id_level::integer                AS "LevelAdr",
+       e.id_level::integer                AS "id_level",
+       e.codeup::text                     AS "CodeUp",
+       e.codeadr::text                    AS "CodeAdr",
+       regexp_replace(e.codeup || e.codeadr, '^([^vsh]*)', '\1' || CASE WHEN e.id_level > 50 THEN coalesce(d.codeadr, '') ELSE '' END)
+         || 'i' || i.service_char || '4'  AS "AdrId",
+       e.naim::text                       AS "Naim",
+       e.id_attr                          AS "id_attr",
+       a.naim::text                       AS "AttrNaim",
+       a.fullnaim::text                   AS "AttrFullNaim",
+       adr.naim_with_attr(e.naim, coalesce(st.prefix, se.prefix), coalesce(st.exchstr, se.exchstr),
+                          a.naim, a.showmode) AS "NaimWithAttr",
+       e.date_award                       AS "DateAward",
+       e.num_award::text                  AS "NumAward",
+       oa.naim::text                      AS "OrgAward",
+       e.org_award                        AS "id_OrgAward",
+       e.date_likv                        AS "DateLikv",
+       e.num_likv::text                   AS "NumLikv",
+       ol.naim::text                      AS "OrgLikv",
+       e.org_likv                         AS "id_OrgLikv",
+       e.motive_likv::integer             AS "MotiveLikv",
+       e.comment::text                    AS "Comment",
+       e.truthlevel                       AS "TruthLevel",
+       d.id_elemadr                       AS "id_rajon",
+       d.naim::text                       AS "DistrictName",
+       co.fullnaim::text                  AS "FullNaim",
+       co.fullnaim_rp::text               AS "FullNaimRP",
+       co.naim_eng::text                  AS "NaimEng",
+       co.fullnaim_eng::text              AS "FullNaimEng",
+       co.code_a2::text                   AS "CodeA2",
+       co.code_a3::text                   AS "CodeA3",
+       ci.concernment::integer            AS "Concernment",
+       rj.shortnaim::text                 AS "ShortNaim",
+       coalesce(st.prefix, se.prefix)::text   AS "prefix",
+       coalesce(st.exchstr, se.exchstr)::text AS "ExchStr",
+       coalesce(st.spravka, se.spravka)::text AS "Spravka",
+       coalesce(st.act, se.act, h.act)::integer AS "Act",
+       CASE WHEN e.id_level = 80 THEN adr.num_home(e.naim, h.litera_type, h.litera) END AS "NumHome",
+       CASE WHEN e.id_level = 80 THEN adr.full_build(h.build_type, h.building) END AS "FullBuild",
+       h.zipcode::text                    AS "ZIPCode",
+       h.kadastr::text                    AS "Kadastr",
+       h.litera::text                     AS "Litera",
+       h.litera_type::integer             AS "LiteraType",
+       h.building::text                   AS "Building",
+       h.build_type::integer              AS "BuildType"
+  FROM adr.elem e
+  CROSS JOIN adr.db_info i
+  LEFT JOIN adr.attribute a ON a.id_attr = e.id_attr
+  LEFT JOIN adr.organ oa ON oa.id_org = e.org_award
+  LEFT JOIN adr.organ ol ON ol.id_org = e.org_likv
+  LEFT JOIN adr.v_elem_rajon vr ON vr.id_elemadr = e.id_elemadr
+  LEFT JOIN adr.elem d ON d.id_elemadr = vr.id_rajon
+  LEFT JOIN adr.country co ON co.id_elemadr = e.id_elemadr
+  LEFT JOIN adr.city ci ON ci.id_elemadr = e.id_elemadr
+  LEFT JOIN adr.rajon rj ON rj.id_elemadr = e.id_elemadr
+  LEFT JOIN adr.settlement se ON se.id_elemadr = e.id_elemadr
+  LEFT JOIN adr.street st ON st.id_elemadr = e.id_elemadr
+  LEFT JOIN adr.home h ON h.id_elemadr = e.id_elemadr;
+
+-- One address part for the formatter, from a registry element.
+CREATE FUNCTION adr.fmt_of(p_id integer) RETURNS adr.fmt_elem
+  LANGUAGE sql STABLE AS $$
+  SELECT ROW(e.id_level, e.naim, e.codeadr,
+             coalesce(st.prefix, se.prefix), coalesce(st.exchstr, se.exchstr),
+             a.naim, a.fullnaim, a.naim1, a.naim2, a.showmode,
+             h.litera, coalesce(h.litera_type + 1, 0), h.building, coalesce(h.build_type + 1, 0),
+             h.zipcode, ci.concernment)::adr.fmt_elem
+    FROM adr.elem e
+    LEFT JOIN adr.attribute a ON a.id_attr = e.id_attr
+    LEFT JOIN adr.settlement se ON se.id_elemadr = e.id_elemadr
+    LEFT JOIN adr.street st ON st.id_elemadr = e.id_elemadr
+    LEFT JOIN adr.home h ON h.id_elemadr = e.id_elemadr
+    LEFT JOIN adr.city ci ON ci.id_elemadr = e.id_elemadr
+   WHERE e.id_elemadr = p_id
+$$;
+
+-- The parts of the address of an element: the element, its superiors and its
+-- city district (when it lies in exactly one).
+CREATE FUNCTION adr.address_parts(p_id integer) RETURNS adr.fmt_elem[]
+  LANGUAGE sql STABLE AS $$
+  WITH RECURSIVE up(id, id_up) AS (
+    SELECT e.id_elemadr, e.id_up FROM adr.elem e WHERE e.id_elemadr = p_id
+    UNION ALL
+    SELECT e.id_elemadr, e.id_up FROM adr.elem e JOIN up ON e.id_elemadr = up.id_up
+  )
+  SELECT array_agg(adr.fmt_of(x.id))
+    FROM (SELECT id FROM up
+          UNION
+          SELECT adr.single_rajon(p_id) WHERE (SELECT id_level FROM adr.elem WHERE id_elemadr = p_id) > 50) x
+   WHERE x.id IS NOT NULL
+$$;
+
+-- Formatted address of a registry element.
+CREATE FUNCTION adr.format_elem(p_id integer, tmpl text, separ text, fmt_type integer DEFAULT 0)
+  RETURNS text
+  LANGUAGE sql STABLE
+  RETURN adr.format_address(tmpl, separ, fmt_type, adr.address_parts(p_id));
+
+ALTER VIEW adr.v_elem_rajon OWNER TO zel_owner;
+ALTER VIEW adr.v_elem OWNER TO zel_owner;

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Registry databases: roles, schema and procedures, demo data, quick copies.
+#
+# Usage:
+#   scripts/registry-db.sh [--dir CLUSTER_DIR] roles
+#       create or update the roles (zel_owner, zel_app and the client login)
+#   scripts/registry-db.sh [--dir CLUSTER_DIR] create DB [--replace] [--demo [--scale N] [--seed S]]
+#       create database DB with the roles, schema, procedures and the
+#       application role's password; --replace drops an existing DB first;
+#       --demo loads the demo municipality (scale N: N cities, default 1)
+#   scripts/registry-db.sh [--dir CLUSTER_DIR] demo DB [--scale N] [--seed S]
+#       load the demo municipality into an empty registry database DB
+#   scripts/registry-db.sh [--dir CLUSTER_DIR] copy SRC DST
+#       create DST as a copy of SRC (CREATE DATABASE ... TEMPLATE; fast, for
+#       test suites); an existing DST is dropped first; SRC must have no sessions
+#   scripts/registry-db.sh [--dir CLUSTER_DIR] drop DB
+#
+# The server is reached as the OS user (a superuser role of the same name,
+# peer authentication) through PGHOST/PGPORT, or through the socket of the
+# cluster made by scripts/pg-cluster.sh in CLUSTER_DIR (--dir).
+#
+# Settings (environment; the defaults are the programs' defaults):
+#   ZEL_CLIENT_LOGIN      client login                   (zelClient)
+#   ZEL_CLIENT_PASSWORD   its password                   (Wq4tNo8Ld)
+#   ZEL_APPROLE           application role name          (WorkGroup)
+#   ZEL_APPROLE_PASSWORD  application role password      (Wq4tNo8Ld)
+# Passwords are never put on a command line or into a log: the login gets a
+# SCRAM verifier computed here, the application role a bcrypt hash.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/.." && pwd)
+sqldir=$root/db/registry
+PSQL=${ZEL_PSQL:-/usr/lib/postgresql/15/bin/psql}
+PY=${ZEL_PYTHON:-/usr/bin/python3}
+[ -x "$PY" ] || PY=python3
+
+export ZEL_CLIENT_LOGIN=${ZEL_CLIENT_LOGIN:-zelClient}
+export ZEL_CLIENT_PASSWORD=${ZEL_CLIENT_PASSWORD:-Wq4tNo8Ld}
+export ZEL_APPROLE=${ZEL_APPROLE:-WorkGroup}
+export ZEL_APPROLE_PASSWORD=${ZEL_APPROLE_PASSWORD:-Wq4tNo8Ld}
+
+die() { echo "registry-db: $*" >&2; exit 1; }
+
+if [ "${1:-}" = "--dir" ]; then
+  [ $# -ge 2 ] || die "--dir needs a folder"
+  eval "$("$here/pg-cluster.sh" env "$2")"
+  export PGHOST PGPORT
+  shift 2
+fi
+export PGUSER=${PGUSER:-$(id -un)}
+
+psql_admin() { PGOPTIONS="-c client_min_messages=warning" "$PSQL" -X -q -v ON_ERROR_STOP=1 "$@"; }
+
+db_exists() {
+  [ "$(psql_admin -d postgres -Atc "SELECT 1 FROM pg_database WHERE datname = '$(printf %s "$1" | sed "s/'/''/g")'")" = 1 ]
+}
+
+check_name() {
+  [[ $1 =~ ^[A-Za-z_][A-Za-z0-9_]{0,62}$ ]] || die "database name '$1' is not allowed (letters, digits, _)"
+}
+
+scram_verifier() {
+  "$PY" - <<'PY'
+import base64, hashlib, hmac, os
+pw = os.environ["ZEL_CLIENT_PASSWORD"].encode("utf-8")
+salt = os.urandom(16)
+it = 4096
+salted = hashlib.pbkdf2_hmac("sha256", pw, salt, it)
+ck = hmac.new(salted, b"Client Key", "sha256").digest()
+sk = hmac.new(salted, b"Server Key", "sha256").digest()
+b = lambda x: base64.b64encode(x).decode()
+print(f"SCRAM-SHA-256${it}:{b(salt)}${b(hashlib.sha256(ck).digest())}:{b(sk)}")
+PY
+}
+
+cmd_roles() {
+  {
+    echo '\getenv login ZEL_CLIENT_LOGIN'
+    echo '\getenv verifier ZEL_SCRAM'
+    cat "$sqldir/roles.sql"
+  } | ZEL_SCRAM=$(scram_verifier) psql_admin -d postgres -f - >/dev/null
+}
+
+cmd_drop() {
+  check_name "$1"
+  psql_admin -d postgres -c "DROP DATABASE IF EXISTS \"$1\" WITH (FORCE)"
+}
+
+cmd_demo() {
+  local db=$1; shift
+  local scale=1 seed=1
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --scale) scale=$2; shift 2 ;;
+      --seed) seed=$2; shift 2 ;;
+      *) die "unknown option '$1'" ;;
+    esac
+  done
+  "$PY" "$here/demo/generate.py" --scale "$scale" --seed "$seed" \
+    | psql_admin -d "$db" -1 -f - >/dev/null
+  psql_admin -d "$db" -c "VACUUM ANALYZE" >/dev/null
+}
+
+cmd_create() {
+  local db=$1; shift
+  check_name "$db"
+  local replace=0 demo=0 demo_args=()
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --replace) replace=1; shift ;;
+      --demo) demo=1; shift ;;
+      --scale|--seed) demo_args+=("$1" "$2"); shift 2 ;;
+      *) die "unknown option '$1'" ;;
+    esac
+  done
+  cmd_roles
+  if db_exists "$db"; then
+    [ $replace = 1 ] || die "database '$db' exists (use --replace)"
+    cmd_drop "$db"
+  fi
+  psql_admin -d postgres -c "CREATE DATABASE \"$db\" OWNER zel_owner ENCODING 'UTF8' TEMPLATE template0 LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'"
+  {
+    for f in "$sqldir"/[0-9][0-9]_*.sql; do
+      echo "\\echo loading $(basename "$f")"
+      cat "$f"
+      echo
+    done
+    echo '\getenv name ZEL_APPROLE'
+    echo '\getenv pw ZEL_APPROLE_PASSWORD'
+    echo "SELECT adr.set_app_role(:'name', :'pw');"
+  } | psql_admin -d "$db" -1 -f - >/dev/null
+  if [ $demo = 1 ]; then
+    cmd_demo "$db" "${demo_args[@]}"
+  fi
+}
+
+cmd_copy() {
+  check_name "$1"; check_name "$2"
+  db_exists "$1" || die "database '$1' does not exist"
+  if db_exists "$2"; then cmd_drop "$2"; fi
+  psql_admin -d postgres -c "CREATE DATABASE \"$2\" TEMPLATE \"$1\" OWNER zel_owner"
+}
+
+[ $# -ge 1 ] || die "usage: $0 [--dir DIR] roles|create|demo|copy|drop ..."
+cmd=$1; shift
+case $cmd in
+  roles) cmd_roles ;;
+  create) [ $# -ge 1 ] || die "create needs a database name"; cmd_create "$@" ;;
+  demo) [ $# -ge 1 ] || die "demo needs a database name"; cmd_demo "$@" ;;
+  copy) [ $# -eq 2 ] || die "copy needs SRC and DST"; cmd_copy "$1" "$2" ;;
+  drop) [ $# -eq 1 ] || die "drop needs a database name"; cmd_drop "$1" ;;
+  *) die "unknown command '$cmd'" ;;
+esac
