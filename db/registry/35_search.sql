@@ -45,7 +45,6 @@ DECLARE
   words text[];
   attr_levels integer := 0;
   w text;
-  lead text;
   kept text[] := '{}';
 BEGIN
   PERFORM adr.require_session();
@@ -100,23 +99,27 @@ BEGIN
     kept := kept || rtrim(w, '.');
   END LOOP;
   IF cardinality(kept) = 0 THEN RETURN; END IF;
-  SELECT x INTO lead FROM unnest(kept) x ORDER BY length(x) DESC, x LIMIT 1;
 
   RETURN QUERY
     WITH cand AS (
-      SELECT e.id_elemadr, e.id_level, e.naim_key, e.date_likv, e.date_award
-        FROM adr.elem e
-       WHERE (e.naim_key LIKE '%' || lead || '%' OR lead <% e.naim_key)
-         AND e.id_level BETWEEN 10 AND 70
-       LIMIT 2000
+      -- elements named by one of the words; the most specific are scored
+      SELECT DISTINCT ON (x.id_elemadr) x.*
+        FROM unnest(kept) w
+        CROSS JOIN LATERAL (
+          SELECT e.id_elemadr, e.id_level, e.naim_key, e.date_likv, e.date_award
+            FROM adr.elem e
+           WHERE (e.naim_key LIKE '%' || w || '%' OR w <% e.naim_key)
+             AND e.id_level BETWEEN 10 AND 70
+           LIMIT 1000) x
     ),
     scored AS (
       SELECT c.*, ctx.k AS ctx_key,
              (SELECT avg(CASE WHEN position(w2 IN ctx.k) > 0 THEN 1.0
                               ELSE ext.word_similarity(w2, ctx.k) END)
                 FROM unnest(kept) w2) AS wscore,
-             CASE WHEN position(lead IN c.naim_key) > 0 THEN 1.0
-                  ELSE ext.word_similarity(lead, c.naim_key) END AS own
+             (SELECT max(CASE WHEN position(w3 IN c.naim_key) > 0 THEN 1.0
+                              ELSE ext.word_similarity(w3, c.naim_key) END)
+                FROM unnest(kept) w3) AS own
         FROM cand c
         CROSS JOIN LATERAL (SELECT adr.context_key(c.id_elemadr) AS k) ctx
     ),
@@ -144,7 +147,7 @@ BEGIN
       SELECT r.id, r.found_by,
              r.wscore + CASE WHEN r.alevels & attr_levels <> 0 THEN 0.2 ELSE 0 END AS score
         FROM resolved r
-       WHERE num IS NULL
+       WHERE num IS NULL OR p_level IS NOT NULL AND p_level < 80
       UNION ALL
       SELECT h.id_elemadr, r.found_by,
              r.wscore + CASE WHEN r.alevels & attr_levels <> 0 THEN 0.2 ELSE 0 END
