@@ -140,6 +140,8 @@ cmd_copy() {
   db_exists "$1" || die "database '$1' does not exist"
   if db_exists "$2"; then cmd_drop "$2"; fi
   psql_admin -d postgres -c "CREATE DATABASE \"$2\" TEMPLATE \"$1\" OWNER zel_owner"
+  # rights on the database itself are not copied with it
+  psql_admin -d postgres -c "REVOKE ALL ON DATABASE \"$2\" FROM PUBLIC" -c "GRANT CONNECT ON DATABASE \"$2\" TO zel_app"
 }
 
 [ $# -ge 1 ] || die "usage: $0 [--dir DIR] roles|create|demo|copy|drop ..."
