@@ -140,24 +140,29 @@ BEGIN
   END LOOP;
 END $$;
 
--- The single city district of an element, when it lies in exactly one:
--- a house by its own link, else by its street's or settlement's.
+-- The single city district of an element, when it lies in exactly one.
 CREATE FUNCTION adr.single_rajon(p_id integer) RETURNS integer
   LANGUAGE plpgsql STABLE AS $$
 DECLARE
   e record;
+  cur integer := p_id;
   ids integer[];
 BEGIN
   SELECT id_elemadr, id_level, id_up INTO e FROM adr.elem WHERE id_elemadr = p_id;
   IF NOT FOUND THEN RETURN NULL; END IF;
   IF e.id_level = 50 THEN RETURN e.id_elemadr; END IF;
   IF e.id_level NOT IN (60, 70, 80) THEN RETURN NULL; END IF;
-  SELECT array_agg(id_rajon) INTO ids FROM adr.elem_rajon WHERE id_elemadr = p_id;
-  IF cardinality(ids) = 1 THEN RETURN ids[1]; END IF;
-  IF ids IS NULL AND e.id_level = 80 AND e.id_up IS NOT NULL THEN
-    SELECT array_agg(id_rajon) INTO ids FROM adr.elem_rajon WHERE id_elemadr = e.id_up;
-    IF cardinality(ids) = 1 THEN RETURN ids[1]; END IF;
-  END IF;
+  -- the element itself, else the nearest superior street or settlement that
+  -- lies in districts
+  FOR i IN 1..3 LOOP
+    SELECT array_agg(id_rajon) INTO ids FROM adr.elem_rajon WHERE id_elemadr = cur;
+    IF ids IS NOT NULL THEN
+      RETURN CASE WHEN cardinality(ids) = 1 THEN ids[1] END;
+    END IF;
+    SELECT u.id_elemadr INTO cur FROM adr.elem x JOIN adr.elem u ON u.id_elemadr = x.id_up
+     WHERE x.id_elemadr = cur AND u.id_level IN (60, 70);
+    IF NOT FOUND THEN RETURN NULL; END IF;
+  END LOOP;
   RETURN NULL;
 END $$;
 

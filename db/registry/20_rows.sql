@@ -104,14 +104,19 @@ CREATE VIEW adr.v_elem_rajon AS
 SELECT e.id_elemadr,
        CASE WHEN e.id_level = 50 THEN e.id_elemadr
             WHEN e.id_level IN (60, 70, 80) THEN
-              coalesce(
-                (SELECT CASE WHEN count(*) = 1 THEN min(r.id_rajon) END
-                   FROM adr.elem_rajon r WHERE r.id_elemadr = e.id_elemadr),
-                CASE WHEN e.id_level = 80 AND NOT EXISTS (SELECT 1 FROM adr.elem_rajon r WHERE r.id_elemadr = e.id_elemadr)
-                     THEN (SELECT CASE WHEN count(*) = 1 THEN min(r.id_rajon) END
-                             FROM adr.elem_rajon r WHERE r.id_elemadr = e.id_up) END)
+              (SELECT CASE WHEN count(*) = 1 THEN min(r.id_rajon) END
+                 FROM adr.elem_rajon r
+                WHERE r.id_elemadr = (
+                  -- the element itself, else the nearest superior (street,
+                  -- settlement) that lies in districts
+                  SELECT x.id FROM (VALUES (e.id_elemadr, 0), (u.id_elemadr, 1), (u2.id_elemadr, 2)) x(id, o)
+                   WHERE x.id IS NOT NULL
+                     AND EXISTS (SELECT 1 FROM adr.elem_rajon r2 WHERE r2.id_elemadr = x.id)
+                   ORDER BY x.o LIMIT 1))
        END AS id_rajon
-  FROM adr.elem e;
+  FROM adr.elem e
+  LEFT JOIN adr.elem u ON u.id_elemadr = e.id_up AND u.id_level IN (60, 70)
+  LEFT JOIN adr.elem u2 ON u2.id_elemadr = u.id_up AND u2.id_level = 60;
 
 CREATE VIEW adr.v_elem AS
 SELECT e.id_elemadr                       AS "id_elemAdr",
