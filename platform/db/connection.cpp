@@ -1,0 +1,201 @@
+#include "connection.h"
+
+#include "connection_string.h"
+#include "db_error.h"
+#include "pg_result.h"
+#include "pg_text.h"
+
+#include "platform/trace/trace.h"
+
+#include <libpq-fe.h>
+
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+#include <vector>
+
+namespace zel::db {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Deadline = std::optional<Clock::time_point>;
+
+// How long a cancelled call may take to wind down before the connection is given up.
+constexpr std::chrono::seconds kCancelGrace{10};
+
+Deadline deadlineAfter(int seconds)
+{
+    if (seconds <= 0)
+        return std::nullopt;
+    return Clock::now() + std::chrono::seconds(seconds);
+}
+
+enum class Outcome { Done, TimedOut, Broken };
+
+// Waits until the socket is ready for the events; false at the deadline.
+Outcome waitSocket(PGconn* conn, short events, const Deadline& deadline)
+{
+    const int fd = PQsocket(conn);
+    if (fd < 0)
+        return Outcome::Broken;
+    for (;;) {
+        int timeoutMs = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            if (left <= 0)
+                return Outcome::TimedOut;
+            timeoutMs = int(std::min<long long>(left, 60'000));
+        }
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, timeoutMs);
+        if (n > 0)
+            return Outcome::Done;
+        if (n < 0 && errno != EINTR)
+            return Outcome::Broken;
+    }
+}
+
+// Sends what is queued and reads every result of the call: the first error
+// result, otherwise the last result with rows.
+Outcome collect(PGconn* conn, const Deadline& deadline, detail::ResultPtr* kept, detail::ResultPtr* error)
+{
+    for (;;) {
+        const int flushed = PQflush(conn);
+        if (flushed == 0)
+            break;
+        if (flushed < 0)
+            return Outcome::Broken;
+        if (Outcome o = waitSocket(conn, POLLIN | POLLOUT, deadline); o != Outcome::Done)
+            return o;
+        if (!PQconsumeInput(conn))
+            return Outcome::Broken;
+    }
+    for (;;) {
+        while (PQisBusy(conn)) {
+            if (Outcome o = waitSocket(conn, POLLIN, deadline); o != Outcome::Done)
+                return o;
+            if (!PQconsumeInput(conn))
+                return Outcome::Broken;
+        }
+        detail::ResultPtr result(PQgetResult(conn));
+        if (!result)
+            return Outcome::Done;
+        if (detail::isError(result.get())) {
+            if (!*error)
+                *error = std::move(result);
+        } else {
+            *kept = std::move(result);
+        }
+    }
+}
+
+void traceNotice(void*, const char* message)
+{
+    zel::trace(QString::fromUtf8(message).trimmed());
+}
+
+QString connectionMessage(PGconn* conn)
+{
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+}  // namespace
+
+void Connection::Finish::operator()(pg_conn* conn) const
+{
+    PQfinish(conn);
+}
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+
+void Connection::open(const QString& connectionString)
+{
+    close();
+    const LibpqParameters parameters = libpqParameters(connectionString);
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    for (const auto& [key, value] : parameters) {
+        keys.push_back(key.c_str());
+        values.push_back(value.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    // expand_dbname = 0: the database name is a name, never a list of settings.
+    std::unique_ptr<pg_conn, Finish> conn(PQconnectdbParams(keys.data(), values.data(), 0));
+    if (!conn)
+        throw DbError(QStringLiteral("Out of memory while connecting"), QString::fromLatin1(sqlstate::ConnectFailed));
+    if (PQstatus(conn.get()) != CONNECTION_OK)
+        throw DbError(connectionMessage(conn.get()), QString::fromLatin1(sqlstate::ConnectFailed));
+    PQsetNoticeProcessor(conn.get(), traceNotice, nullptr);
+    if (PQsetnonblocking(conn.get(), 1) != 0)
+        throw DbError(connectionMessage(conn.get()), QString::fromLatin1(sqlstate::ConnectFailed));
+    conn_ = std::move(conn);
+}
+
+void Connection::close() noexcept
+{
+    conn_.reset();
+}
+
+Recordset Connection::execute(const QString& sql, std::span<const Variant> values)
+{
+    std::vector<std::optional<QByteArray>> texts;
+    texts.reserve(values.size());
+    for (const Variant& v : values)
+        texts.push_back(detail::textOfVariant(v));
+    return run(sql.toUtf8(), texts, commandTimeout_);
+}
+
+Recordset Connection::run(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds)
+{
+    if (!conn_)
+        throw DbError(QStringLiteral("The connection is closed"), QString::fromLatin1(sqlstate::NotConnected));
+    PGconn* conn = conn_.get();
+    std::vector<const char*> pointers;
+    pointers.reserve(values.size());
+    for (const auto& v : values)
+        pointers.push_back(v ? v->constData() : nullptr);
+
+    const int sent = values.empty()
+        ? PQsendQuery(conn, sql.constData())
+        : PQsendQueryParams(conn, sql.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+    if (!sent) {
+        if (PQstatus(conn) == CONNECTION_BAD)
+            lost(connectionMessage(conn), QString::fromLatin1(sqlstate::ConnectionLost));
+        throw DbError(connectionMessage(conn));
+    }
+
+    detail::ResultPtr kept;
+    detail::ResultPtr error;
+    const Outcome outcome = collect(conn, deadlineAfter(timeoutSeconds), &kept, &error);
+    if (outcome == Outcome::TimedOut) {
+        // Stop the statement on the server and wait for it to wind down; a
+        // connection that does not answer in time is given up.
+        char buffer[256];
+        std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> cancel(PQgetCancel(conn), &PQfreeCancel);
+        detail::ResultPtr ignoredRows;
+        detail::ResultPtr ignoredError;
+        if (!cancel || !PQcancel(cancel.get(), buffer, sizeof buffer)
+            || collect(conn, Clock::now() + kCancelGrace, &ignoredRows, &ignoredError) != Outcome::Done
+            || PQstatus(conn) == CONNECTION_BAD)
+            close();
+        throw DbError(QStringLiteral("Query timeout expired"), QString::fromLatin1(sqlstate::QueryCanceled));
+    }
+    if (outcome == Outcome::Broken || PQstatus(conn) == CONNECTION_BAD)
+        lost(error ? detail::errorMessage(error.get()) : connectionMessage(conn), QString::fromLatin1(sqlstate::ConnectionLost));
+    if (error)
+        throw DbError(detail::errorMessage(error.get()), detail::errorState(error.get()));
+    if (!kept)
+        return Recordset(QList<Field>{});
+    return detail::readResult(kept.get());
+}
+
+void Connection::lost(const QString& message, const QString& sqlState)
+{
+    close();
+    throw DbError(message.isEmpty() ? QStringLiteral("The connection to the server was lost") : message, sqlState);
+}
+
+}  // namespace zel::db

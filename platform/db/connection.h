@@ -1,0 +1,62 @@
+#pragma once
+// One connection to the database server. Every call is one round trip: the
+// statement and its values go out together and the whole result comes back
+// before the call returns. A call that runs longer than its time-out is
+// cancelled on the server and fails with "Query timeout expired"; a
+// connection that breaks during a call fails the call and is left closed.
+//
+// Not thread-safe: one call at a time, from the thread that owns the object.
+#include "platform/com/variant.h"
+#include "platform/db/recordset.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <span>
+
+struct pg_conn;
+
+namespace zel::db {
+
+inline constexpr int kDefaultCommandTimeout = 120;  // seconds
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the connection described by a connection string (connection_string.h),
+    // closing an open one first. Throws DbError when it cannot be made.
+    void open(const QString& connectionString);
+    void close() noexcept;
+    bool isOpen() const { return conn_ != nullptr; }
+
+    // Time-out in seconds of the commands run with execute(); 0 = no limit.
+    int commandTimeout() const { return commandTimeout_; }
+    void setCommandTimeout(int seconds) { commandTimeout_ = seconds; }
+
+    // Runs a statement written by the program with its values bound as $1,
+    // $2, ... (the statement casts them: "$1::integer"). Without values the
+    // text may hold several statements; the rows are those of the last one.
+    Recordset execute(const QString& sql, std::span<const Variant> values = {});
+
+    // The raw call under execute() and the stored-procedure components: the
+    // values already in their text form (nullopt = Null), a time-out in
+    // seconds (0 = no limit).
+    Recordset run(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds);
+
+private:
+    struct Finish {
+        void operator()(pg_conn* conn) const;
+    };
+    [[noreturn]] void lost(const QString& message, const QString& sqlState);
+
+    std::unique_ptr<pg_conn, Finish> conn_;
+    int commandTimeout_ = kDefaultCommandTimeout;
+};
+
+}  // namespace zel::db

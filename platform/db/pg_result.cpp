@@ -1,0 +1,131 @@
+#include "pg_result.h"
+
+#include "db_error.h"
+#include "pg_text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace zel::db::detail {
+namespace {
+
+// Type ids of the server's built-in types (pg_type.oid).
+enum : Oid {
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    BpcharOid = 1042,
+    VarcharOid = 1043,
+    DateOid = 1082,
+    TimestampOid = 1114,
+    TimestamptzOid = 1184,
+    NumericOid = 1700,
+};
+
+VarType typeOf(Oid oid)
+{
+    switch (oid) {
+    case BoolOid: return VarType::Bool;
+    case Int2Oid: return VarType::I2;
+    case Int4Oid: return VarType::I4;
+    case Int8Oid: return VarType::I8;
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid: return VarType::R8;
+    case DateOid:
+    case TimestampOid:
+    case TimestamptzOid: return VarType::Date;
+    default: return VarType::Text;  // texts, bytea as its "\x..." text, and every other type as the server writes it
+    }
+}
+
+int32_t sizeOf(Oid oid, int typmod)
+{
+    // varchar(n) and char(n) carry n + 4 as their type modifier.
+    return (oid == VarcharOid || oid == BpcharOid) && typmod >= 4 ? typmod - 4 : 0;
+}
+
+double realOf(QByteArrayView text)
+{
+    if (text == "NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+    if (text == "Infinity")
+        return std::numeric_limits<double>::infinity();
+    if (text == "-Infinity")
+        return -std::numeric_limits<double>::infinity();
+    return text.toByteArray().toDouble();
+}
+
+Variant valueOf(const Field& field, const char* raw, int length)
+{
+    const QByteArrayView text(raw, length);
+    switch (field.type) {
+    case VarType::Bool: return Variant::fromBool(text == "t");
+    case VarType::I2: return Variant::fromI2(int16_t(text.toByteArray().toShort()));
+    case VarType::I4: return Variant(int32_t(text.toByteArray().toInt()));
+    case VarType::I8: return Variant::fromI8(text.toByteArray().toLongLong());
+    case VarType::R8: return Variant(realOf(text));
+    case VarType::Date:
+        if (auto date = parseTimestamp(text))
+            return Variant::fromDate(*date);
+        throw DbError(QStringLiteral("The value %1 of column %2 is not a date this program can hold")
+                          .arg(QString::fromUtf8(raw, length), field.name));
+    default: return Variant(QString::fromUtf8(raw, length));
+    }
+}
+
+}  // namespace
+
+bool isError(const PGresult* result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    return status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY;
+}
+
+QString errorMessage(const PGresult* result)
+{
+    const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    if (!primary)
+        return QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    QString message = QString::fromUtf8(primary);
+    if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
+        message += u'\n' + QString::fromUtf8(detail);
+    return message;
+}
+
+QString errorState(const PGresult* result)
+{
+    return QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+}
+
+Recordset readResult(const PGresult* result)
+{
+    const int columns = PQnfields(result);
+    const int rows = PQntuples(result);
+    QList<Field> fields;
+    fields.reserve(columns);
+    for (int c = 0; c < columns; ++c) {
+        const Oid oid = PQftype(result, c);
+        fields.append(Field{QString::fromUtf8(PQfname(result, c)), typeOf(oid), sizeOf(oid, PQfmod(result, c))});
+    }
+    QList<Row> data;
+    data.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        Row row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(result, r, c))
+                row.append(Variant::null());
+            else
+                row.append(valueOf(fields[c], PQgetvalue(result, r, c), PQgetlength(result, r, c)));
+        }
+        data.append(std::move(row));
+    }
+    return Recordset::fromResult(std::move(fields), std::move(data));
+}
+
+}  // namespace zel::db::detail

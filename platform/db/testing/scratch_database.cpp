@@ -1,0 +1,80 @@
+#include "scratch_database.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <atomic>
+
+namespace zel::db::testing {
+namespace {
+
+// Values of the connection string are quoted, so that a folder name with
+// a ';' in it stays one value.
+QString quoted(const QString& value)
+{
+    return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString adminConnectionString()
+{
+    return testClusterConnectionString(QStringLiteral("postgres"));
+}
+
+}  // namespace
+
+bool testClusterAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("ZEL_TEST_PGHOST") && !qEnvironmentVariableIsEmpty("ZEL_TEST_PGPORT");
+}
+
+QString testClusterConnectionString(const QString& database)
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Port=%2;Initial Catalog=%3;Integrated Security=SSPI")
+        .arg(quoted(qEnvironmentVariable("ZEL_TEST_PGHOST")), quoted(qEnvironmentVariable("ZEL_TEST_PGPORT")),
+             quoted(database));
+}
+
+QString testClusterConnectionString(const QString& database, const QString& user, const QString& password)
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;Password=%5")
+        .arg(quoted(qEnvironmentVariable("ZEL_TEST_PGHOST")), quoted(qEnvironmentVariable("ZEL_TEST_PGPORT")),
+             quoted(database), quoted(user), quoted(password));
+}
+
+ScratchDatabase::ScratchDatabase(const QString& templateName)
+{
+    static std::atomic<int> counter{0};
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!testClusterAvailable())
+        throw DbError(QStringLiteral("No test database cluster: ZEL_TEST_PGHOST and ZEL_TEST_PGPORT are not set"));
+    if (!templateName.isEmpty() && !identifier.match(templateName).hasMatch())
+        throw DbError(QStringLiteral("Invalid template database name: %1").arg(templateName));
+
+    name_ = QStringLiteral("zel_test_%1_%2_%3")
+                .arg(QCoreApplication::applicationPid())
+                .arg(counter++)
+                .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
+    QString sql = QStringLiteral("CREATE DATABASE \"%1\"").arg(name_);
+    if (!templateName.isEmpty())
+        sql += QStringLiteral(" TEMPLATE \"%1\"").arg(templateName);
+    Connection admin;
+    admin.open(adminConnectionString());
+    admin.execute(sql);
+}
+
+ScratchDatabase::~ScratchDatabase()
+{
+    try {
+        Connection admin;
+        admin.open(adminConnectionString());
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_));
+    } catch (const DbError&) {
+        // A database left behind goes with the throw-away cluster.
+    }
+}
+
+}  // namespace zel::db::testing
