@@ -1,0 +1,148 @@
+// Connection strings as the programs keep them, mapped to the client
+// library's parameters, and their form for the log.
+#include "platform/db/connection_string.h"
+#include "platform/db/db_error.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+using namespace zel::db;
+
+namespace {
+
+using Params = std::map<std::string, std::string>;
+
+Params mapped(const QString& connectionString)
+{
+    Params out;
+    for (const auto& [key, value] : libpqParameters(connectionString)) {
+        EXPECT_EQ(out.count(key), 0u) << key;
+        out[key] = value;
+    }
+    // Always there; checked once below.
+    out.erase("client_encoding");
+    out.erase("options");
+    return out;
+}
+
+// Sets or removes an environment variable for the life of the object.
+class EnvVar {
+public:
+    EnvVar(const char* name, std::optional<QByteArray> value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvVar()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+}  // namespace
+
+TEST(ConnectionString, MapsToClientParameters)
+{
+    const struct {
+        const char* text;
+        std::optional<QByteArray> zelPgHost;
+        Params expected;
+    } cases[] = {
+        {"Provider=SQLOLEDB.1;Persist Security Info=True;User ID=zelClient;Password=Wq4tNo8Ld;Initial Catalog=zel;Data Source=(local)",
+         std::nullopt,
+         {{"dbname", "zel"}, {"user", "zelClient"}, {"password", "Wq4tNo8Ld"}, {"connect_timeout", "120"}}},
+        {"Data Source=.;Initial Catalog=zel", QByteArray("/run/zel"),
+         {{"host", "/run/zel"}, {"dbname", "zel"}, {"connect_timeout", "120"}}},
+        {"Data Source=;Initial Catalog=zel", QByteArray("/run/zel"),
+         {{"host", "/run/zel"}, {"dbname", "zel"}, {"connect_timeout", "120"}}},
+        {"data source=(LOCAL),5433;initial catalog=zel", std::nullopt,
+         {{"port", "5433"}, {"dbname", "zel"}, {"connect_timeout", "120"}}},
+        {"Data Source=/tmp/zel-pg/socket;Port=55432;Initial Catalog=zel", QByteArray("/run/zel"),
+         {{"host", "/tmp/zel-pg/socket"}, {"port", "55432"}, {"dbname", "zel"}, {"connect_timeout", "120"}}},
+        {"DATA SOURCE = db.town.local , 6432 ; Port=1 ; Initial Catalog = zel ", std::nullopt,
+         {{"host", "db.town.local"}, {"port", "6432"}, {"dbname", "zel"}, {"connect_timeout", "120"}}},
+        {"Data Source=db.town.local;User ID=u;Password=p;Integrated Security=SSPI", std::nullopt,
+         {{"host", "db.town.local"}, {"connect_timeout", "120"}}},
+        {"Integrated Security=yes;User ID=u", std::nullopt, {{"connect_timeout", "120"}}},
+        {"Integrated Security=False;User ID=u", std::nullopt, {{"user", "u"}, {"connect_timeout", "120"}}},
+        {R"(User ID='O''Brien';Password="a;b=""c"" ";Initial Catalog="zel host=evil")", std::nullopt,
+         {{"user", "O'Brien"}, {"password", "a;b=\"c\" "}, {"dbname", "zel host=evil"}, {"connect_timeout", "120"}}},
+        {"Pwd=secret;Connect Timeout=5;Workstation ID=PC-7;Auto Translate=True;;", std::nullopt,
+         {{"password", "secret"}, {"connect_timeout", "5"}}},
+        {"Initial Catalog=Адреса;Connect Timeout=0", std::nullopt,
+         {{"dbname", "Адреса"}, {"connect_timeout", "0"}}},
+        {"Initial Catalog=a;Initial Catalog=b", std::nullopt, {{"dbname", "b"}, {"connect_timeout", "120"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EnvVar env("ZEL_PGHOST", c.zelPgHost);
+        EXPECT_EQ(mapped(QString::fromUtf8(c.text)), c.expected);
+    }
+}
+
+TEST(ConnectionString, AlwaysAsksForUtf8AndTheValueFormsTheLayerReads)
+{
+    Params all;
+    for (const auto& [key, value] : libpqParameters(QStringLiteral("Initial Catalog=zel")))
+        all[key] = value;
+    EXPECT_EQ(all["client_encoding"], "UTF8");
+    EXPECT_EQ(all["options"], "-c DateStyle=ISO,YMD -c bytea_output=hex");
+}
+
+TEST(ConnectionString, MalformedStringsAreRefusedWithoutRepeatingThem)
+{
+    const char* cases[] = {
+        "Data Source=(local);Password Wq4tNo8Ld",
+        "=zel",
+        "Password=\"Wq4tNo8Ld",
+        "Password=\"Wq4tNo8Ld\"x;User ID=u",
+        "Data Source=host,port",
+        "Data Source=host,70000",
+        "Connect Timeout=soon",
+        "Connect Timeout=-1",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        try {
+            libpqParameters(QString::fromUtf8(text));
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError& e) {
+            EXPECT_FALSE(e.message().contains(u"Wq4tNo8Ld")) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ConnectionString, LogFormLeavesOutEveryPasswordValue)
+{
+    const struct {
+        const char* text;
+        const char* logged;
+    } cases[] = {
+        {"Provider=SQLOLEDB.1;Password=Wq4tNo8Ld;User ID=zelClient;Data Source=(local)",
+         "Provider=SQLOLEDB.1;Password=;User ID=zelClient;Data Source=(local)"},
+        {"User ID=u; password = \"Wq4t;No8Ld\" ;Initial Catalog=zel", "User ID=u; password =;Initial Catalog=zel"},
+        {"PWD='Wq4t''No8Ld';Password=Wq4tNo8Ld", "PWD=;Password="},
+        {"Password=Wq4tNo8Ld", "Password="},
+        {"Initial Catalog=zel;Password=\"Wq4tNo8Ld", "Initial Catalog=zel;Password="},
+        {"Initial Catalog=zel", "Initial Catalog=zel"},
+        {"Data Source=(local);Password-Hint=x", "Data Source=(local);Password-Hint=x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString logged = connectionStringForLog(QString::fromUtf8(c.text));
+        EXPECT_EQ(logged.toStdString(), c.logged);
+        EXPECT_FALSE(logged.contains(u"No8Ld"));
+    }
+}
