@@ -99,16 +99,18 @@ BEGIN
     kept := kept || rtrim(w, '.');
   END LOOP;
   IF cardinality(kept) = 0 THEN RETURN; END IF;
+  -- a word with one wrong letter in seven still finds its name
+  PERFORM set_config('pg_trgm.word_similarity_threshold', '0.5', true);
 
   RETURN QUERY
     WITH cand AS (
       -- elements named by one of the words; the most specific are scored
       SELECT DISTINCT ON (x.id_elemadr) x.*
-        FROM unnest(kept) w
+        FROM unnest(kept) AS kw(word)
         CROSS JOIN LATERAL (
           SELECT e.id_elemadr, e.id_level, e.naim_key, e.date_likv, e.date_award
             FROM adr.elem e
-           WHERE (e.naim_key LIKE '%' || w || '%' OR w <% e.naim_key)
+           WHERE (e.naim_key LIKE '%' || kw.word || '%' OR kw.word <% e.naim_key)
              AND e.id_level BETWEEN 10 AND 70
            LIMIT 1000) x
     ),
