@@ -1,6 +1,11 @@
 // The classes that ZelLib serves, registered in the process when the library loads.
 #include "ZelLib_stubs.h"
 
+#include "model/address.h"
+#include "model/element_kinds.h"
+#include "model/home.h"
+#include "model/registry_objects.h"
+#include "model/street.h"
 #include "model/version.h"
 
 #include "platform/com/server.h"
@@ -11,20 +16,20 @@ namespace {
 zel::ServerModule& module()
 {
     static zel::ServerModule m(libraryInfo(), {
-        {&AbstractClass::info(), &zel::createObject<IAbstractClassStub<>>},
-        {&ObjectsClass::info(), &zel::createObject<IObjectsClassStub<>>},
-        {&Country::info(), &zel::createObject<ICountryStub<>>},
-        {&Region::info(), &zel::createObject<IRegionStub<>>},
-        {&Area::info(), &zel::createObject<IAreaStub<>>},
-        {&City::info(), &zel::createObject<ICityStub<>>},
-        {&Rajon::info(), &zel::createObject<IRajonStub<>>},
-        {&Settlement::info(), &zel::createObject<ISettlementStub<>>},
-        {&Street::info(), &zel::createObject<IStreetStub<>>},
-        {&Home::info(), &zel::createObject<IHomeStub<>>},
-        {&Room::info(), &zel::createObject<IRoomStub<>>},
-        {&Attribute::info(), &zel::createObject<IAttributeStub<>>},
-        {&IssueOrgan::info(), &zel::createObject<IIssueOrganStub<>>},
-        {&Address::info(), &zel::createObject<IAddressStub<>>},
+        {&AbstractClass::info(), &zel::createObject<TAbstractClass>},
+        {&ObjectsClass::info(), &zel::createObject<TObjectsClass>},
+        {&Country::info(), &zel::createObject<TCountry>},
+        {&Region::info(), &zel::createObject<TRegion>},
+        {&Area::info(), &zel::createObject<TArea>},
+        {&City::info(), &zel::createObject<TCity>},
+        {&Rajon::info(), &zel::createObject<TRajon>},
+        {&Settlement::info(), &zel::createObject<TSettlement>},
+        {&Street::info(), &zel::createObject<TStreet>},
+        {&Home::info(), &zel::createObject<THome>},
+        {&Room::info(), &zel::createObject<TRoom>},
+        {&Attribute::info(), &zel::createObject<TAttribute>},
+        {&IssueOrgan::info(), &zel::createObject<TIssueOrgan>},
+        {&Address::info(), &zel::createObject<TAddress>},
         {&Version::info(), &zel::createObject<TVersion>},
         {&AdrReestr::info(), &zel::createObject<IAdrReestrStub<>>},
         {&ZelVisio::info(), &zel::createObject<IZelVisioStub<>>},

@@ -1,0 +1,203 @@
+#include "address_format.h"
+
+#include "accessors.h"
+#include "mylibcom.h"
+
+namespace ZelLib {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The part after the last CR LF (the whole text without one) is blank.
+bool LastLineBlank(const QString& text)
+{
+    const qsizetype p = text.lastIndexOf(u"\r\n");
+    return IsEmptyValue(p < 0 ? text : text.mid(p + 2));
+}
+
+class Formatter {
+public:
+    Formatter(QString& out, const AddressElements& elements, const FormatSettings& settings,
+              const QString& separator, enFormatType formatType)
+        : out_(out), elements_(elements), settings_(settings), separator_(separator),
+          formatType_(formatType), hasDefault_(!IsEmptyValue(settings.defaultAdr))
+    {
+    }
+
+    void run(const QString& fmtString)
+    {
+        out_.clear();
+        out_.reserve(fmtString.size() * 6 + 32);
+        QStringView rest(fmtString);
+        for (qsizetype p; (p = rest.indexOf(u'%')) >= 0; rest = rest.mid(p + 4, 255)) {
+            out_.append(rest.left(p));
+            const QStringView code = rest.mid(p + 1, 2);
+            const QChar arg = p + 3 < rest.size() ? rest[p + 3] : QChar();
+            token(code, arg);
+        }
+        if (out_.size() >= 2 && out_[out_.size() - 2] == u'\r')
+            out_.chop(2);
+        out_.chop(separator_.size());
+        out_.append(rest);
+    }
+
+private:
+    void token(QStringView code, QChar arg)
+    {
+        if (code == u"co") {
+            if (!isDefaultLevel(kCountry))
+                element(elements_.country.get(), arg);
+        } else if (code == u"re") {
+            if (!isDefaultLevel(kRegion) && !leftOutByCity(levRegion))
+                element(elements_.region.get(), arg);
+        } else if (code == u"ar") {
+            if (!isDefaultLevel(kArea) && !leftOutByCity(levArea))
+                element(elements_.area.get(), arg);
+        } else if (code == u"ci") {
+            if (!isDefaultLevel(kCity))
+                element(elements_.city.get(), arg);
+        } else if (code == u"ra") {
+            if (!isDefaultLevel(kRajon))
+                element(elements_.rajon.get(), arg);
+        } else if (code == u"se") {
+            if (!isDefaultLevel(kSettlement))
+                element(elements_.settlement.get(), arg);
+        } else if (code == u"st") {
+            if (!isDefaultLevel(kStreet))
+                element(elements_.street.get(), arg);
+        } else if (code == u"ho") {
+            if (!isDefaultLevel(kHome))
+                house(arg);
+        } else if (code == u"rm") {
+            if (!IsEmptyValue(GetProp(elements_.room.get(), &IAbstractClass::get_Naim)))
+                element(elements_.room.get(), arg);
+        } else if (code == u"zi") {
+            const QString zip = GetProp(elements_.home.get(), &IHome::get_ZipCode);
+            if (!IsEmptyValue(zip))
+                writePart(zip);
+        } else if (code == u"ns") {
+            if (!IsEmptyValue(out_) && !LastLineBlank(out_))
+                out_ += u"\r\n";
+        } else if (code == u"nh") {
+            out_ += u"\r\n";
+        }
+    }
+
+    // The city stands for this level, and the default form leaves it out.
+    bool leftOutByCity(enLevel level) const
+    {
+        return formatType_ != fmtFull && GetProp(elements_.city.get(), &ICity::get_Concernment) == level;
+    }
+
+    // The element's code equals the piece of DefaultAdr at its level letter
+    // (from the first character when the letter is missing). Never the flat.
+    bool isDefaultLevel(LevelIndex index) const
+    {
+        if (!hasDefault_)
+            return false;
+        const LevelCode& level = kLevelCodes[index];
+        const qsizetype p = std::max<qsizetype>(0, settings_.defaultAdr.indexOf(QChar(level.letter)));
+        const QStringView piece = QStringView(settings_.defaultAdr).mid(p, level.width);
+        return GetProp(elements_.all()[index], &IObjectsClass::get_CodeAdr) == piece;
+    }
+
+    void writePart(const QString& text)
+    {
+        out_ += text;
+        out_ += separator_;
+    }
+
+    QString attributeText(IAttribute* attr, QChar arg) const
+    {
+        switch (arg.unicode()) {
+        case u'1': return TrimBlanks(GetProp(attr, &IAttribute::get_FullNaim));
+        case u'2': return GetProp(attr, &IAbstractClass::get_Naim);
+        case u'3': return GetProp(attr, &IAttribute::get_Naim1);
+        case u'4': return GetProp(attr, &IAttribute::get_Naim2);
+        case u'5':
+            zel::check(attr->put_ShowMode(smAfterNaim));
+            return u", "_s + TrimBlanks(GetProp(attr, &IAttribute::get_FullNaim)) + u' ';
+        default: return {};
+        }
+    }
+
+    // The name (with prefix and exchange text for streets and settlements) and
+    // the attribute word placed by the address's or else the attribute's mode,
+    // then the separator. A blank name writes nothing.
+    void element(IObjectsClass* item, QChar arg)
+    {
+        const QString naim = GetProp(item, &IAbstractClass::get_Naim);
+        const zel::ComPtr<IAttribute> attr = GetProp(item, &IObjectsClass::get_Attr);
+        const enShowMode mode = settings_.showModeAttribute == smDefault ? GetProp(attr.get(), &IAttribute::get_ShowMode)
+                                                                          : settings_.showModeAttribute;
+        QString name = naim;
+        const enLevel level = GetProp(item, &IObjectsClass::get_LevelAdr);
+        if (level == levSettlement || level == levStreet) {
+            const zel::ComPtr<IStreet> street = Query<IStreet>(item);
+            const QString exchStr = GetProp(street.get(), &IStreet::get_ExchStr);
+            if (!IsEmptyValue(exchStr))
+                name = exchStr + u' ' + naim;
+            const QString prefix = GetProp(street.get(), &IStreet::get_Prefix);
+            if (!prefix.isEmpty())
+                name = prefix + u' ' + name;
+        }
+        const QString word = TrimBlanks(attributeText(attr.get(), arg));
+        if (IsEmptyValue(naim))
+            return;
+        if (word.isEmpty() || mode == smNoPrint) {
+            writePart(name);
+        } else if (mode == smBeforeNaim) {
+            out_ += word;
+            out_ += settings_.charSeparAttribute;
+            writePart(name);
+        } else if (mode == smAfterNaim) {
+            out_ += name;
+            out_ += settings_.charSeparAttribute;
+            writePart(word);
+        }
+    }
+
+    // The number, then the litera in place of the separator after it, then
+    // the building as a part of its own.
+    void house(QChar arg)
+    {
+        IHome* home = elements_.home.get();
+        element(home, arg);
+        const QString litera = GetProp(home, &IHome::get_Litera);
+        if (!IsEmptyValue(litera)) {
+            out_.chop(separator_.size());
+            switch (GetProp(home, &IHome::get_LiteraType)) {
+            case ltLitera: writePart(u' ' + litera.toLower()); break;
+            case ltDecimal: writePart(u'/' + litera); break;
+            default: break;
+            }
+        }
+        const QString building = GetProp(home, &IHome::get_Building);
+        if (IsEmptyValue(building))
+            return;
+        switch (GetProp(home, &IHome::get_BuildType)) {
+        case blCorpus: writePart(u"корп. "_s + building); break;
+        case blBuild: writePart(u"стр. "_s + building); break;
+        case blConstruct: writePart(u"соор. "_s + building); break;
+        default: break;
+        }
+    }
+
+    QString& out_;
+    const AddressElements& elements_;
+    const FormatSettings& settings_;
+    const QString& separator_;
+    const enFormatType formatType_;
+    const bool hasDefault_;
+};
+
+}  // namespace
+
+void FormatAddress(QString& out, const AddressElements& elements, const FormatSettings& settings,
+                   const QString& fmtString, const QString& charSepar, enFormatType formatType)
+{
+    Formatter(out, elements, settings, charSepar, formatType).run(fmtString);
+}
+
+}  // namespace ZelLib
