@@ -1,0 +1,329 @@
+// Stored-procedure components against functions of the calling convention:
+// kept values, reset, in/out parameters, return values, result sets, what
+// values arrive on the server, errors and time-outs.
+#include "server_fixture.h"
+
+#include "platform/db/db_error.h"
+#include "platform/db/recordset_object.h"
+#include "platform/db/stored_proc.h"
+
+#include <QElapsedTimer>
+
+using namespace zel::db;
+using zel::Variant;
+using zel::VarType;
+
+namespace {
+
+class StoredProcTest : public zel::db::tests::ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        // Echoes what arrived, with the length of the text in characters.
+        sql(R"(CREATE FUNCTION zel.echo(n integer DEFAULT NULL, t text DEFAULT NULL, d timestamp DEFAULT NULL,
+                                        b boolean DEFAULT NULL, bin bytea DEFAULT NULL)
+               RETURNS TABLE("RETURN_VALUE" integer, "N" integer, "T" text, "TLen" integer, "D" timestamp,
+                             "B" boolean, "Bin" bytea)
+               LANGUAGE sql AS $$ SELECT 7, n, t, char_length(t), d, b, bin $$)");
+    }
+
+    StoredProc echo(const char* textType = "varchar(200)")
+    {
+        return {connection, u"echo;1"_qs,
+                {{u"@n"_qs, u"int"_qs}, {u"@t"_qs, QString::fromLatin1(textType)}, {u"@d"_qs, u"datetime"_qs},
+                 {u"@b"_qs, u"bit"_qs}, {u"@bin"_qs, u"varbinary(4)"_qs}}};
+    }
+
+    // Calls echo with one parameter set and gives back the first row.
+    Variant echoed(StoredProc& proc, const char* param, const Variant& value, const char* column)
+    {
+        proc.resetParameters();
+        proc.setValue(QString::fromLatin1(param), value);
+        proc.open();
+        return proc.recordset()->value(QString::fromLatin1(column));
+    }
+};
+
+DbError errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no DbError";
+    return DbError(QString());
+}
+
+}  // namespace
+
+TEST_F(StoredProcTest, UnassignedParametersSendThePreviousValueUntilReset)
+{
+    StoredProc proc = echo();
+    EXPECT_TRUE(proc.value(u"@n"_qs).isNull());
+    proc.setValue(u"@N"_qs, Variant(int32_t(1)));
+    proc.setValue(u"@T"_qs, Variant(u"Центральный"));
+    proc.open();
+    proc.setValue(u"@n"_qs, Variant(int32_t(2)));
+    proc.open();
+    EXPECT_EQ(proc.recordset()->value(u"N"_qs), Variant(int32_t(2)));
+    EXPECT_EQ(proc.recordset()->value(u"T"_qs), Variant(u"Центральный"));
+
+    proc.resetParameters();
+    EXPECT_EQ(proc.returnValue(), Variant(int32_t(7)));
+    EXPECT_TRUE(proc.value(u"@t"_qs).isNull());
+    proc.setValue(u"@n"_qs, Variant(int32_t(3)));
+    proc.execute();
+    EXPECT_FALSE(proc.isOpen());
+    proc.open();
+    EXPECT_TRUE(proc.recordset()->value(u"T"_qs).isNull());
+    EXPECT_EQ(proc.recordset()->value(u"N"_qs), Variant(int32_t(3)));
+}
+
+TEST_F(StoredProcTest, InOutParametersAndTheReturnValueComeBackFromTheFirstRow)
+{
+    // No "RETURN_VALUE" column: the return value is the number of rows.
+    sql(R"(CREATE FUNCTION zel.check_children(codeup text DEFAULT NULL, kol integer DEFAULT NULL)
+           RETURNS TABLE("Kol" integer) LANGUAGE sql AS
+           $$ SELECT coalesce(kol, 0) + char_length(codeup) WHERE codeup IS NOT NULL $$)");
+    StoredProc proc(connection, u"adr_unused;1"_qs);  // a component without parameters is fine too
+    StoredProc check(connection, u"check_children;1"_qs, {{u"@CodeUp"_qs, u"varchar(50)"_qs}, {u"@Kol"_qs, u"int"_qs, ParamDirection::InputOutput}});
+    check.setValue(u"@codeup"_qs, Variant(u"c643"));
+    check.setValue(u"@kol"_qs, Variant(int32_t(10)));
+    check.execute();
+    EXPECT_EQ(check.value(u"@KOL"_qs), Variant(int32_t(14)));
+    EXPECT_EQ(check.returnValue(), Variant(int32_t(1)));
+    check.execute();  // the in/out value read back is sent again
+    EXPECT_EQ(check.value(u"@Kol"_qs), Variant(int32_t(18)));
+
+    check.setValue(u"@CodeUp"_qs, Variant::null());
+    check.execute();
+    EXPECT_TRUE(check.value(u"@Kol"_qs).isNull());
+    EXPECT_EQ(check.returnValue(), Variant(int32_t(0)));
+
+    StoredProc echoProc = echo();
+    echoProc.execute();
+    EXPECT_EQ(echoProc.returnValue(), Variant(int32_t(7)));
+}
+
+TEST_F(StoredProcTest, ResultSetIsKeptWithItsRowCountAndOutlivesTheComponentsNextCall)
+{
+    sql(R"(CREATE FUNCTION zel.view_street(k integer DEFAULT NULL)
+           RETURNS TABLE("id_elemAdr" integer, "Naim" text) LANGUAGE sql AS
+           $$ SELECT i, 'улица ' || i FROM generate_series(1, k) i $$)");
+    StoredProc view(connection, u"view_street;1"_qs, {{u"@k"_qs, u"int"_qs}});
+    view.setValue(u"@k"_qs, Variant(int32_t(3)));
+    view.open();
+    ASSERT_TRUE(view.isOpen());
+    std::shared_ptr<Recordset> handedOut = view.recordset();
+    EXPECT_EQ(handedOut->recordCount(), 3);
+    EXPECT_EQ(view.returnValue(), Variant(int32_t(3)));
+    EXPECT_EQ(handedOut->value(u"naim"_qs), Variant(u"улица 1"));
+
+    ZelData::IRecordsetPtr object = recordsetObject(handedOut);
+    view.setValue(u"@k"_qs, Variant(int32_t(0)));
+    view.open();
+    EXPECT_EQ(view.recordset()->recordCount(), 0);
+    EXPECT_TRUE(view.recordset()->eof());
+    view.close();
+    EXPECT_FALSE(view.isOpen());
+
+    EXPECT_EQ(object.RecordCount(), 3);
+    object.MoveLast();
+    EXPECT_EQ(object.Fields().Item(Variant(u"NAIM")).Value(), Variant(u"улица 3"));
+}
+
+TEST_F(StoredProcTest, TextsAreCutToTheirDeclaredNumberOfCharacters)
+{
+    const struct {
+        const char* type;
+        const char* sent;
+        const char* arrived;
+    } cases[] = {
+        {"varchar(5)", "Привет мир", "Приве"},
+        {"varchar(5)", "Ёж", "Ёж"},
+        {"char(9)", "WorkGroupExtra", "WorkGroup"},
+        {"varchar(2)", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
+        {"varchar(3)", "ab\xF0\x9F\x98\x80z", "ab\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        StoredProc proc = echo(c.type);
+        const QString arrived = QString::fromUtf8(c.arrived);
+        EXPECT_EQ(echoed(proc, "@t", Variant(QString::fromUtf8(c.sent)), "T"), Variant(arrived));
+        EXPECT_EQ(proc.recordset()->value(u"TLen"_qs), Variant(int32_t(arrived.toUcs4().size())));
+    }
+}
+
+TEST_F(StoredProcTest, HostileTextsArriveUnchanged)
+{
+    StoredProc proc = echo();
+    const char* cases[] = {
+        "O'Brien", "''", "\\", "a\\nb", "100%", "_%", "$1", "'); DROP SCHEMA zel CASCADE; --", "\"zel\".\"echo\"",
+        "\t\r\n\x01\x1f\x7f", "  leading and trailing  ", "ул. Ленина, д. 1/2", "E'\\x41'", "$$ $q$",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(echoed(proc, "@t", Variant(QString::fromUtf8(text)), "T"), Variant(QString::fromUtf8(text)));
+    }
+    const DbError e = errorOf([&] { echoed(proc, "@t", Variant(QStringLiteral("before") + QChar(0) + QStringLiteral("after")), "T"); });
+    EXPECT_TRUE(e.message().contains(u"NUL"));
+    EXPECT_EQ(echoed(proc, "@t", Variant(u"still here"), "T"), Variant(u"still here"));
+}
+
+TEST_F(StoredProcTest, ValuesOfEachTypeArriveAsSent)
+{
+    StoredProc proc = echo();
+    const struct {
+        const char* param;
+        Variant sent;
+        const char* column;
+        Variant arrived;
+    } cases[] = {
+        {"@d", Variant::fromDate(45292.75), "D", Variant::fromDate(45292.75)},
+        {"@d", Variant::fromDate(0), "D", Variant::fromDate(0)},
+        {"@d", Variant::fromDate(-1.25), "D", Variant::fromDate(-1.25)},
+        {"@d", Variant(u"31.12.2024"), "D", Variant::fromDate(45657)},
+        {"@d", Variant::null(), "D", Variant::null()},
+        {"@b", Variant::fromBool(true), "B", Variant::fromBool(true)},
+        {"@b", Variant(int32_t(0)), "B", Variant::fromBool(false)},
+        {"@n", Variant(u" 42 "), "N", Variant(int32_t(42))},
+        {"@n", Variant(int32_t(-2147483647 - 1)), "N", Variant(int32_t(-2147483647 - 1))},
+        {"@n", Variant(), "N", Variant::null()},
+        {"@bin", Variant(u"\\x0102aBff"), "Bin", Variant(u"\\x0102abff")},
+        {"@bin", Variant(u"\\x0102030405"), "Bin", Variant(u"\\x01020304")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.param) + " " + c.sent.toTextOr(u"null"_qs).toStdString());
+        const Variant arrived = echoed(proc, c.param, c.sent, c.column);
+        if (c.arrived.type() == VarType::Date)
+            EXPECT_NEAR(arrived.real(), c.arrived.real(), 1e-9);
+        EXPECT_EQ(arrived.type(), c.arrived.type());
+        if (c.arrived.type() != VarType::Date)
+            EXPECT_EQ(arrived, c.arrived);
+    }
+}
+
+TEST_F(StoredProcTest, ValuesThatDoNotFitAreRefusedBeforeTheCall)
+{
+    sql(R"(CREATE FUNCTION zel.upd(opkod integer DEFAULT NULL, levels integer DEFAULT NULL)
+           RETURNS TABLE("RETURN_VALUE" integer) LANGUAGE sql AS $$ SELECT opkod $$)");
+    StoredProc upd(connection, u"upd;1"_qs, {{u"@opKod"_qs, u"tinyint"_qs}, {u"@Levels"_qs, u"smallint"_qs}});
+    StoredProc proc = echo();
+    const struct {
+        StoredProc* proc;
+        const char* param;
+        Variant value;
+    } cases[] = {
+        {&upd, "@opKod", Variant(int32_t(256))},
+        {&upd, "@opKod", Variant(int32_t(-1))},
+        {&upd, "@Levels", Variant(int32_t(40000))},
+        {&proc, "@n", Variant(u"сорок два")},
+        {&proc, "@d", Variant(u"вчера")},
+        {&proc, "@b", Variant(u"может быть")},
+        {&proc, "@bin", Variant(u"0102")},
+        {&proc, "@bin", Variant(u"\\x012")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.param);
+        c.proc->resetParameters();
+        c.proc->setValue(QString::fromLatin1(c.param), c.value);
+        const DbError e = errorOf([&] { c.proc->execute(); });
+        EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.param))) << e.message().toStdString();
+        EXPECT_TRUE(e.sqlState().isEmpty());
+    }
+    upd.resetParameters();
+    upd.setValue(u"@opkod"_qs, Variant(int32_t(255)));
+    upd.execute();
+    EXPECT_EQ(upd.returnValue(), Variant(int32_t(255)));
+}
+
+TEST_F(StoredProcTest, ServerRefusalsReachTheCallerWithMessageAndState)
+{
+    sql(R"(CREATE FUNCTION zel.adrDelElem(id integer DEFAULT NULL) RETURNS TABLE("RETURN_VALUE" integer)
+           LANGUAGE plpgsql AS $$ BEGIN
+             RAISE EXCEPTION 'Элемент % имеет подчинённые элементы', id USING ERRCODE = '23503';
+           END $$)");
+    StoredProc del(connection, u"adrDelElem;1"_qs, {{u"@id"_qs, u"int"_qs}});
+    del.setValue(u"@id"_qs, Variant(int32_t(17)));
+    DbError e = errorOf([&] { del.execute(); });
+    EXPECT_EQ(e.message(), u"Элемент 17 имеет подчинённые элементы"_qs);
+    EXPECT_EQ(e.sqlState(), u"23503"_qs);
+    EXPECT_EQ(zel::guarded([&] { del.execute(); }).message(), e.message());
+
+    StoredProc missing(connection, u"adrNoSuchProc;1"_qs, {{u"@id"_qs, u"int"_qs}});
+    EXPECT_EQ(errorOf([&] { missing.open(); }).sqlState(), u"42883"_qs);
+    StoredProc wrongParam(connection, u"echo;1"_qs, {{u"@nosuch"_qs, u"int"_qs}});
+    EXPECT_EQ(errorOf([&] { wrongParam.open(); }).sqlState(), u"42883"_qs);
+    EXPECT_FALSE(wrongParam.isOpen());
+
+    StoredProc proc = echo();
+    EXPECT_EQ(echoed(proc, "@n", Variant(int32_t(5)), "N"), Variant(int32_t(5)));
+}
+
+TEST_F(StoredProcTest, CallLongerThanTheComponentsTimeOutIsCancelled)
+{
+    sql(R"(CREATE FUNCTION zel.find_by_string(secs float8 DEFAULT NULL) RETURNS TABLE("RETURN_VALUE" integer)
+           LANGUAGE sql AS $$ SELECT 1 FROM pg_sleep(secs) $$)");
+    StoredProc find(connection, u"find_by_string;1"_qs, {{u"@secs"_qs, u"int"_qs}});
+    EXPECT_EQ(find.timeout(), 30);
+    find.setTimeout(1);
+    find.setValue(u"@secs"_qs, Variant(int32_t(30)));
+    QElapsedTimer timer;
+    timer.start();
+    const DbError e = errorOf([&] { find.open(); });
+    EXPECT_EQ(e.message(), u"Query timeout expired"_qs);
+    EXPECT_LT(timer.elapsed(), 8000);
+    EXPECT_TRUE(connection.isOpen());
+
+    find.setValue(u"@secs"_qs, Variant(int32_t(0)));
+    find.open();
+    EXPECT_EQ(find.returnValue(), Variant(int32_t(1)));
+}
+
+TEST_F(StoredProcTest, LostConnectionFailsTheComponentsCall)
+{
+    sql(R"(CREATE FUNCTION zel.adrGetElemAdr(id_elemadr integer DEFAULT NULL) RETURNS TABLE("RETURN_VALUE" boolean)
+           LANGUAGE sql AS $$ SELECT pg_terminate_backend(pg_backend_pid()) $$)");
+    StoredProc get(connection, u"adrGetElemAdr;1"_qs, {{u"@id_elemAdr"_qs, u"int"_qs}});
+    EXPECT_EQ(errorOf([&] { get.open(); }).sqlState(), u"08006"_qs);
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_EQ(errorOf([&] { get.open(); }).sqlState(), u"08003"_qs);
+}
+
+TEST(StoredProcDeclaration, NamesAndTypesAreChecked)
+{
+    Connection unopened;
+    const struct {
+        const char* procedure;
+        const char* param;
+        const char* type;
+    } bad[] = {
+        {"adr\"; DROP", "@id", "int"},
+        {"adrGet;x", "@id", "int"},
+        {"", "@id", "int"},
+        {"adrGet;1", "id", "int"},
+        {"adrGet;1", "@id => 1, x", "int"},
+        {"adrGet;1", "@1id", "int"},
+        {"adrGet;1", "@id", "varchar"},
+        {"adrGet;1", "@id", "int(4)"},
+        {"adrGet;1", "@id", "varchar(0)"},
+        {"adrGet;1", "@id", "nvarchar(5)"},
+        {"adrGet;1", "@RETURN_VALUE", "int"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(std::string(c.procedure) + " " + c.param + " " + c.type);
+        EXPECT_THROW(StoredProc(unopened, QString::fromLatin1(c.procedure), {{QString::fromLatin1(c.param), QString::fromLatin1(c.type)}}),
+                     DbError);
+    }
+    EXPECT_THROW(StoredProc(unopened, u"adrGet;1"_qs, {{u"@id"_qs, u"int"_qs}, {u"@ID"_qs, u"int"_qs}}), DbError);
+
+    StoredProc ok(unopened, u"sp_unsetapprole"_qs, {{u"@cookie"_qs, u"VARBINARY ( 50 )"_qs}});
+    EXPECT_EQ(ok.parameter(u"@Cookie"_qs).size(), 50);
+    EXPECT_EQ(ok.parameters().front().direction(), ParamDirection::ReturnValue);
+    EXPECT_THROW(ok.setValue(u"@kol"_qs, Variant(int32_t(1))), DbError);
+    EXPECT_EQ(errorOf([&] { ok.execute(); }).sqlState(), u"08003"_qs);
+}
