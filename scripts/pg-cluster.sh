@@ -22,6 +22,8 @@
 #   ZEL_PGPORT   port (default 55432)
 #   ZEL_PGFAST   1 = throw-away cluster: no fsync, no synchronous commit
 #                (tests); only read when the cluster is created.
+#   ZEL_PGLISTEN TCP addresses to listen on (default 127.0.0.1; empty = the
+#                Unix socket only); only read when the cluster is created.
 set -euo pipefail
 
 PGBIN=${ZEL_PGBIN:-/usr/lib/postgresql/15/bin}
@@ -93,7 +95,7 @@ host    all       all        127.0.0.1/32   scram-sha-256
 HBA
   {
     echo "# Written by scripts/pg-cluster.sh."
-    echo "listen_addresses = '127.0.0.1'"
+    echo "listen_addresses = '${ZEL_PGLISTEN-127.0.0.1}'"
     echo "unix_socket_directories = '$sock'"
     echo "password_encryption = 'scram-sha-256'"
     echo "max_connections = 60"
