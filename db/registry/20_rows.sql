@@ -82,14 +82,15 @@ CREATE FUNCTION adr.full_build(build_type smallint, building text) RETURNS text
 -- prefix and the exchange text of streets and settlements.
 CREATE FUNCTION adr.naim_with_attr(naim text, prefix text, exchstr text, attr_naim text, showmode smallint)
   RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-  SELECT CASE WHEN adr.is_blank(n) THEN ''
-              WHEN coalesce(showmode, 0) = 0 OR adr.is_blank(attr_naim) THEN n
-              WHEN showmode = 1 THEN ltrim(attr_naim) || ' ' || n
-              WHEN showmode = 2 THEN n || ' ' || rtrim(attr_naim)
-              ELSE '' END
-    FROM (SELECT concat_ws(' ', nullif(prefix, ''), CASE WHEN adr.is_blank(exchstr) THEN NULL ELSE exchstr END, naim) AS n) x
-$$;
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN CASE WHEN adr.is_blank(concat_ws(' ', nullif(prefix, ''), CASE WHEN adr.is_blank(exchstr) THEN NULL ELSE exchstr END, naim)) THEN ''
+              WHEN coalesce(showmode, 0) = 0 OR adr.is_blank(attr_naim)
+                THEN concat_ws(' ', nullif(prefix, ''), CASE WHEN adr.is_blank(exchstr) THEN NULL ELSE exchstr END, naim)
+              WHEN showmode = 1
+                THEN ltrim(attr_naim) || ' ' || concat_ws(' ', nullif(prefix, ''), CASE WHEN adr.is_blank(exchstr) THEN NULL ELSE exchstr END, naim)
+              WHEN showmode = 2
+                THEN concat_ws(' ', nullif(prefix, ''), CASE WHEN adr.is_blank(exchstr) THEN NULL ELSE exchstr END, naim) || ' ' || rtrim(attr_naim)
+              ELSE '' END;
 
 -- Number part of a house name for sorting and evenness (Null when the name
 -- does not start with digits).
@@ -97,28 +98,18 @@ CREATE FUNCTION adr.house_number(naim text) RETURNS integer
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
   RETURN (substring(naim from '^\s*([0-9]{1,9})'))::integer;
 
--- District of a list row: a house's own district, else its street's or
--- settlement's when that lies in exactly one; a settlement's or street's when
--- it lies in exactly one; a district is its own.
-CREATE VIEW adr.v_elem_rajon AS
-SELECT e.id_elemadr,
-       CASE WHEN e.id_level = 50 THEN e.id_elemadr
-            WHEN e.id_level IN (60, 70, 80) THEN
-              (SELECT CASE WHEN count(*) = 1 THEN min(r.id_rajon) END
-                 FROM adr.elem_rajon r
-                WHERE r.id_elemadr = (
-                  -- the element itself, else the nearest superior (street,
-                  -- settlement) that lies in districts
-                  SELECT x.id FROM (VALUES (e.id_elemadr, 0), (u.id_elemadr, 1), (u2.id_elemadr, 2)) x(id, o)
-                   WHERE x.id IS NOT NULL
-                     AND EXISTS (SELECT 1 FROM adr.elem_rajon r2 WHERE r2.id_elemadr = x.id)
-                   ORDER BY x.o LIMIT 1))
-       END AS id_rajon
-  FROM adr.elem e
-  LEFT JOIN adr.elem u ON u.id_elemadr = e.id_up AND u.id_level IN (60, 70)
-  LEFT JOIN adr.elem u2 ON u2.id_elemadr = u.id_up AND u2.id_level = 60;
-
-CREATE VIEW adr.v_elem AS
+-- The list rows of elements, in the order of the ids given. (The ids drive
+-- the query: each row is a handful of key lookups.)
+-- District of a row: a district is its own; a settlement, street or house
+-- lies in the district of its own links when it has exactly one, else
+-- (having no links) in that of its nearest superior street or settlement
+-- with links, when that has exactly one.
+CREATE FUNCTION adr.elem_rows(ids integer[]) RETURNS SETOF zel.elem_row
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan   -- planned once per session
+  AS $$
+BEGIN
+RETURN QUERY
 SELECT e.id_elemadr                       AS "id_elemAdr",
        e.id_parent                        AS "id_parent",
        e.id_level::integer                AS "LevelAdr",
@@ -166,19 +157,34 @@ SELECT e.id_elemadr                       AS "id_elemAdr",
        h.litera_type::integer             AS "LiteraType",
        h.building::text                   AS "Building",
        h.build_type::integer              AS "BuildType"
-  FROM adr.elem e
+  FROM unnest(ids) WITH ORDINALITY AS u(id, ord)
+  JOIN adr.elem e ON e.id_elemadr = u.id
   CROSS JOIN adr.db_info i
   LEFT JOIN adr.attribute a ON a.id_attr = e.id_attr
   LEFT JOIN adr.organ oa ON oa.id_org = e.org_award
   LEFT JOIN adr.organ ol ON ol.id_org = e.org_likv
-  LEFT JOIN adr.v_elem_rajon vr ON vr.id_elemadr = e.id_elemadr
-  LEFT JOIN adr.elem d ON d.id_elemadr = vr.id_rajon
+  LEFT JOIN LATERAL (SELECT count(*) AS n, min(r.id_rajon) AS one
+                       FROM adr.elem_rajon r WHERE r.id_elemadr = e.id_elemadr) r0 ON e.id_level IN (60, 70, 80)
+  LEFT JOIN LATERAL (SELECT count(*) AS n, min(r.id_rajon) AS one
+                       FROM adr.elem_rajon r WHERE r.id_elemadr = e.id_up) r1 ON r0.n = 0 AND e.id_level IN (70, 80)
+  LEFT JOIN LATERAL (SELECT count(*) AS n, min(r.id_rajon) AS one
+                       FROM adr.elem u JOIN adr.elem_rajon r ON r.id_elemadr = u.id_up
+                      WHERE u.id_elemadr = e.id_up AND u.id_level = 70) r2 ON r1.n = 0 AND e.id_level = 80
+  LEFT JOIN LATERAL (
+    SELECT CASE WHEN e.id_level = 50 THEN e.id_elemadr
+                WHEN r0.n > 0 THEN CASE WHEN r0.n = 1 THEN r0.one END
+                WHEN r1.n > 0 THEN CASE WHEN r1.n = 1 THEN r1.one END
+                WHEN r2.n > 0 THEN CASE WHEN r2.n = 1 THEN r2.one END
+           END AS id_rajon) vr ON true
+  LEFT JOIN LATERAL (SELECT x.id_elemadr, x.naim, x.codeadr FROM adr.elem x WHERE x.id_elemadr = vr.id_rajon) d ON true
   LEFT JOIN adr.country co ON co.id_elemadr = e.id_elemadr
   LEFT JOIN adr.city ci ON ci.id_elemadr = e.id_elemadr
   LEFT JOIN adr.rajon rj ON rj.id_elemadr = e.id_elemadr
   LEFT JOIN adr.settlement se ON se.id_elemadr = e.id_elemadr
   LEFT JOIN adr.street st ON st.id_elemadr = e.id_elemadr
-  LEFT JOIN adr.home h ON h.id_elemadr = e.id_elemadr;
+  LEFT JOIN adr.home h ON h.id_elemadr = e.id_elemadr
+ ORDER BY u.ord;
+END $$;
 
 -- One address part for the formatter, from a registry element.
 CREATE FUNCTION adr.fmt_of(p_id integer) RETURNS adr.fmt_elem
@@ -219,5 +225,3 @@ CREATE FUNCTION adr.format_elem(p_id integer, tmpl text, separ text, fmt_type in
   LANGUAGE sql STABLE
   RETURN adr.format_address(tmpl, separ, fmt_type, adr.address_parts(p_id));
 
-ALTER VIEW adr.v_elem_rajon OWNER TO zel_owner;
-ALTER VIEW adr.v_elem OWNER TO zel_owner;

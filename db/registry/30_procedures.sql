@@ -451,7 +451,7 @@ BEGIN
     SELECT v."id_elemAdr", v."id_parent", v."CodeUp", v."CodeAdr", v."AdrId", v."id_level",
            v."Naim", v."id_OrgAward", v."NumAward", v."DateAward", v."id_OrgLikv", v."NumLikv",
            v."DateLikv", v."TruthLevel", v."Comment", v."MotiveLikv", v."id_attr"
-      FROM adr.v_elem v WHERE v."id_elemAdr" = p_id;
+      FROM adr.elem_rows(ARRAY[p_id]) v;
 END $$;
 
 CREATE FUNCTION zel.adrGetAttribute(id_attr integer DEFAULT NULL)
@@ -578,13 +578,15 @@ BEGIN
   SELECT x.id_level, x.codeup, x.codeadr INTO e FROM adr.elem x WHERE x.id_elemadr = p_id;
   IF NOT FOUND THEN RETURN; END IF;
   IF e.id_level = 40 THEN
-    RETURN QUERY SELECT v.* FROM adr.elem d JOIN adr.v_elem v ON v."id_elemAdr" = d.id_elemadr
-                  WHERE d.codeup = e.codeup || e.codeadr AND d.id_level = 50
-                  ORDER BY d.naim COLLATE adr.ru;
+    RETURN QUERY SELECT v.* FROM adr.elem_rows(ARRAY(
+                    SELECT d.id_elemadr FROM adr.elem d
+                     WHERE d.codeup = e.codeup || e.codeadr AND d.id_level = 50
+                     ORDER BY d.naim COLLATE adr.ru)) v;
   ELSE
-    RETURN QUERY SELECT v.* FROM adr.elem_rajon r JOIN adr.v_elem v ON v."id_elemAdr" = r.id_rajon
-                  WHERE r.id_elemadr = p_id
-                  ORDER BY v."Naim" COLLATE adr.ru;
+    RETURN QUERY SELECT v.* FROM adr.elem_rows(ARRAY(
+                    SELECT r.id_rajon FROM adr.elem_rajon r JOIN adr.elem d ON d.id_elemadr = r.id_rajon
+                     WHERE r.id_elemadr = p_id
+                     ORDER BY d.naim COLLATE adr.ru)) v;
   END IF;
 END $$;
 
@@ -605,10 +607,12 @@ DECLARE
   rj integer := adr.nz_id(p_rajon);
 BEGIN
   IF p_level = 10 THEN up := ''; END IF;
-  RETURN QUERY
-    SELECT v.*
+  RETURN QUERY SELECT r.* FROM adr.elem_rows(ARRAY(
+    SELECT e.id_elemadr
       FROM adr.elem e
-      JOIN adr.v_elem v ON v."id_elemAdr" = e.id_elemadr
+      LEFT JOIN adr.street st ON st.id_elemadr = e.id_elemadr
+      LEFT JOIN adr.settlement se ON se.id_elemadr = e.id_elemadr
+      LEFT JOIN adr.home h ON h.id_elemadr = e.id_elemadr
      WHERE (e.codeup = up
             OR (coalesce(p_allcity, false) AND p_level = 70 AND up <> ''
                 AND e.codeup >= up || 'v' AND e.codeup < up || 'w'
@@ -617,9 +621,9 @@ BEGIN
        AND (coalesce(p_untimely, false) OR adr.valid_on(e.date_award, e.date_likv, d))
        AND (needle = '' OR
             CASE WHEN e.id_level = 80
-                 THEN adr.name_match(adr.name_key(v."NumHome"), needle, coalesce(p_entry, false))
+                 THEN adr.name_match(adr.name_key(adr.num_home(e.naim, h.litera_type, h.litera)), needle, coalesce(p_entry, false))
                  ELSE adr.name_match(e.naim_key, needle, coalesce(p_entry, false))
-                   OR (v."prefix" <> '' AND adr.name_match(adr.name_key(v."prefix" || ' ' || e.naim), needle, coalesce(p_entry, false)))
+                   OR (coalesce(st.prefix, se.prefix, '') <> '' AND adr.name_match(adr.name_key(coalesce(st.prefix, se.prefix) || ' ' || e.naim), needle, coalesce(p_entry, false)))
             END)
        AND (rj IS NULL OR e.id_level NOT IN (60, 70, 80)
             OR EXISTS (SELECT 1 FROM adr.elem_rajon r WHERE r.id_elemadr = e.id_elemadr AND r.id_rajon = rj)
@@ -631,11 +635,11 @@ BEGIN
      ORDER BY e.id_level,
               adr.house_number(CASE WHEN e.id_level = 80 THEN e.naim END),
               CASE WHEN e.id_level = 80 THEN e.naim_key END,
-              CASE WHEN e.id_level = 80 THEN v."Litera" END,
-              CASE WHEN e.id_level = 80 THEN v."Building" END,
+              CASE WHEN e.id_level = 80 THEN coalesce(h.litera, '') END, CASE WHEN e.id_level = 80 THEN h.litera_type END,
+              CASE WHEN e.id_level = 80 THEN coalesce(h.building, '') END, CASE WHEN e.id_level = 80 THEN h.build_type END,
               CASE WHEN p_order = 'abc' THEN e.naim END COLLATE adr.ru,
-              CASE WHEN p_order = 'abc' THEN coalesce(v."prefix", '') END COLLATE adr.ru,
-              e.code_num, e.codeup;
+              CASE WHEN p_order = 'abc' THEN coalesce(st.prefix, se.prefix, '') END COLLATE adr.ru,
+              e.code_num, e.codeup)) r;
 END $$;
 
 CREATE FUNCTION zel.adrViewCountry(tipsort integer DEFAULT NULL, dateaward timestamp DEFAULT NULL,
@@ -850,13 +854,14 @@ DECLARE
 BEGIN
   PERFORM adr.require_session();
   RETURN QUERY
-    SELECT v.* FROM adr.elem e JOIN adr.v_elem v ON v."id_elemAdr" = e.id_elemadr
+    SELECT v.* FROM adr.elem_rows(ARRAY(
+    SELECT e.id_elemadr FROM adr.elem e
      WHERE e.codeup = up AND e.id_level = p_level AND e.naim_key = k
        AND e.id_attr IS NOT DISTINCT FROM p_attr
        AND (p_self IS NULL OR e.id_elemadr <> p_self)
        AND CASE WHEN d IS NULL THEN e.date_likv IS NULL OR e.date_likv > current_date
                 ELSE adr.valid_on(e.date_award, e.date_likv, d) END
-     ORDER BY e.date_likv NULLS FIRST, e.id_elemadr;
+     ORDER BY e.date_likv NULLS FIRST, e.id_elemadr)) v;
 END $$;
 
 -- Does street id_elemadr have this prefix and exchange text (exch 1: the

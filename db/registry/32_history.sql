@@ -109,12 +109,12 @@ BEGIN
       SELECT v."id_elemAdr", v."Naim", v."AttrNaim", v."NaimWithAttr", v."prefix", v."CodeUp",
              v."CodeAdr", v."LevelAdr", v."DateAward", v."NumAward", v."DateLikv", v."NumLikv",
              v."MotiveLikv", p.type_relation::integer, p.depth, NULL::text
-        FROM pred p JOIN adr.v_elem v ON v."id_elemAdr" = p.id
+        FROM pred p CROSS JOIN LATERAL adr.elem_rows(ARRAY[p.id]) v
        ORDER BY p.depth, v."DateLikv" DESC NULLS LAST, v."id_elemAdr";
     RETURN;
   END IF;
 
-  SELECT v."NaimWithAttr" INTO own FROM adr.v_elem v WHERE v."id_elemAdr" = p_id;
+  SELECT v."NaimWithAttr" INTO own FROM adr.elem_rows(ARRAY[p_id]) v;
   WITH RECURSIVE pred(id, depth, path) AS (
     SELECT l.id_parent, 1, ARRAY[p_id, l.id_parent] FROM adr.elem_link l WHERE l.id_elemadr = p_id
     UNION ALL
@@ -124,7 +124,7 @@ BEGIN
   ),
   names AS (
     SELECT v."NaimWithAttr" AS n, min(p.depth) AS depth, max(v."DateLikv") AS until
-      FROM pred p JOIN adr.v_elem v ON v."id_elemAdr" = p.id
+      FROM pred p CROSS JOIN LATERAL adr.elem_rows(ARRAY[p.id]) v
      WHERE v."NaimWithAttr" IS DISTINCT FROM own AND v."NaimWithAttr" <> ''
      GROUP BY v."NaimWithAttr"
   )
@@ -171,8 +171,8 @@ BEGIN
            v."Naim", v."AttrNaim", sv."NaimWithAttr", v."NumHome", v."FullBuild", v."ZIPCode",
            v."id_rajon", v."DateAward", v."DateLikv", 1.0::real, 'name'::text
       FROM hits x
-      JOIN adr.v_elem v ON v."id_elemAdr" = x.id
-      JOIN adr.v_elem sv ON sv."id_elemAdr" = x.street_id
+      CROSS JOIN LATERAL adr.elem_rows(ARRAY[x.id]) v
+      CROSS JOIN LATERAL adr.elem_rows(ARRAY[x.street_id]) sv
      WHERE num = '' OR starts_with(adr.name_key(v."NumHome"), num)
      ORDER BY sv."Naim" COLLATE adr.ru, sv."id_elemAdr",
               adr.house_number(v."Naim"), v."NumHome", v."FullBuild"

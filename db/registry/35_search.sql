@@ -176,11 +176,11 @@ BEGIN
            adr.format_elem(v."id_elemAdr", '%zip%ci2%se2%st2%ho2', ', ', 0),
            v."Naim", v."AttrNaim",
            CASE WHEN v."LevelAdr" = 80 THEN (SELECT sv."NaimWithAttr" FROM adr.elem he
-                                               JOIN adr.v_elem sv ON sv."id_elemAdr" = he.id_up
+                                               CROSS JOIN LATERAL adr.elem_rows(ARRAY[he.id_up]) sv
                                               WHERE he.id_elemadr = v."id_elemAdr") END,
            v."NumHome", v."FullBuild", v."ZIPCode", v."id_rajon", v."DateAward", v."DateLikv",
            b.score::real, b.found_by
-      FROM best b JOIN adr.v_elem v ON v."id_elemAdr" = b.id
+      FROM best b CROSS JOIN LATERAL adr.elem_rows(ARRAY[b.id]) v
      WHERE p_level IS NULL OR v."LevelAdr" = p_level
      ORDER BY b.score DESC, v."LevelAdr" DESC, v."Naim" COLLATE adr.ru, v."id_elemAdr"
      LIMIT 50;
