@@ -26,7 +26,7 @@ check "first clerk creates the street" "0" "${a##*:}"
 check "second clerk adopts the same street" "${a%%:*}:1" "$b"
 check "one street" "1" "$("$PSQL" -X -At -d "$db" -c "SELECT count(*) FROM adr.elem WHERE naim = 'Новостроек'")"
 
-# 2. the spec's way: both computed the same next code
+# 2. both clerks asked for the next code, then saved the same street with it
 ins() { echo "SELECT \"RETURN_VALUE\" || ':' || \"Adopted\" FROM zel.adrUpdElemAdr(opkod => 0, id_level => 70, codeup => 'c643r34t001', codeadr => '$1', naim => '$2', id_attr => 126);"; }
 { echo "$act"; echo "BEGIN;"; ins s0100 Зимняя; echo "SELECT pg_sleep(1.5);"; echo "COMMIT;"; } | sess >"$tmp/a" &
 sleep 0.5
