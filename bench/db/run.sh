@@ -32,7 +32,7 @@ if ! "$PGBIN/psql" -X -Atc "SELECT 1 FROM pg_database WHERE datname = '$db'" -d 
   start=$(date +%s.%N)
   "$root/scripts/registry-db.sh" create "$db" --demo --scale "$scale"
   end=$(date +%s.%N)
-  printf 'demo load (scale %s, schema + data + analyze): %.1f s\n' "$scale" "$(echo "$end - $start" | bc)"
+  awk -v s="$start" -v e="$end" -v k="$scale" 'BEGIN { printf "demo load (scale %s, schema + data + analyze): %.1f s\n", k, e - s }'
 fi
 "$PGBIN/psql" -X -Atc "SELECT 'houses: ' || count(*) FROM adr.elem WHERE id_level = 80" -d "$db"
 
