@@ -5,6 +5,9 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/status.h"
 
+#include <QString>
+
+#include <algorithm>
 #include <utility>
 
 namespace ZelLib {
@@ -21,6 +24,38 @@ zel::Status StoreField(T& field, V&& value)
 {
     field = std::forward<V>(value);
     return zel::Status::ok();
+}
+
+// Equal texts; inline, for the short codes compared on the busy paths.
+inline bool SameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// target := value, written into target's own buffer when it has one of its
+// own that is large enough (no allocation on the busy paths). An equal target
+// stays as it is.
+inline void AssignText(QString& target, QStringView value)
+{
+    if (SameText(target, value))
+        return;
+    if (target.isDetached() && target.capacity() >= value.size()) {
+        target.resize(value.size());
+        std::copy(value.begin(), value.end(), target.data());
+    } else {
+        target = value.toString();
+    }
+}
+
+// target := the empty text, keeping a buffer of its own for the next AssignText.
+inline void ClearText(QString& target)
+{
+    if (target.isEmpty())
+        return;
+    if (target.isDetached())
+        target.resize(0);
+    else
+        target.clear();
 }
 
 // The value of a property get of object; a failed status throws zel::ComError.

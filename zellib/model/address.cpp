@@ -19,10 +19,12 @@ namespace {
 // A put never shares the given element: the slot gets a new object of its
 // kind, which copies the value when one is given.
 template <class Coclass>
-zel::Status PutElement(zel::ComPtr<typename Coclass::Interface>& slot, typename Coclass::Interface* value)
+zel::Status PutElement(AddressElements& elements, zel::ComPtr<typename Coclass::Interface>& slot,
+                       typename Coclass::Interface* value)
 {
     return zel::guarded([&] {
-        const auto previous = std::exchange(slot, NewObject<Coclass>());
+        const auto previous = std::exchange(slot, NewElement<Coclass>());
+        elements.attach();
         zel::VBool done{};
         if (value)
             zel::check(slot->AssignObj(value, &done));
@@ -47,23 +49,23 @@ zel::Status TAddress::finalConstruct()
 }
 
 zel::Status TAddress::get_Country(zel::ComPtr<ICountry>* result) { return ReturnField(result, elements_.country); }
-zel::Status TAddress::put_Country(ICountry* value) { return PutElement<Country>(elements_.country, value); }
+zel::Status TAddress::put_Country(ICountry* value) { return PutElement<Country>(elements_, elements_.country, value); }
 zel::Status TAddress::get_Region(zel::ComPtr<IRegion>* result) { return ReturnField(result, elements_.region); }
-zel::Status TAddress::put_Region(IRegion* value) { return PutElement<Region>(elements_.region, value); }
+zel::Status TAddress::put_Region(IRegion* value) { return PutElement<Region>(elements_, elements_.region, value); }
 zel::Status TAddress::get_Area(zel::ComPtr<IArea>* result) { return ReturnField(result, elements_.area); }
-zel::Status TAddress::put_Area(IArea* value) { return PutElement<Area>(elements_.area, value); }
+zel::Status TAddress::put_Area(IArea* value) { return PutElement<Area>(elements_, elements_.area, value); }
 zel::Status TAddress::get_City(zel::ComPtr<ICity>* result) { return ReturnField(result, elements_.city); }
-zel::Status TAddress::put_City(ICity* value) { return PutElement<City>(elements_.city, value); }
+zel::Status TAddress::put_City(ICity* value) { return PutElement<City>(elements_, elements_.city, value); }
 zel::Status TAddress::get_Rajon(zel::ComPtr<IRajon>* result) { return ReturnField(result, elements_.rajon); }
-zel::Status TAddress::put_Rajon(IRajon* value) { return PutElement<Rajon>(elements_.rajon, value); }
+zel::Status TAddress::put_Rajon(IRajon* value) { return PutElement<Rajon>(elements_, elements_.rajon, value); }
 zel::Status TAddress::get_Settlement(zel::ComPtr<ISettlement>* result) { return ReturnField(result, elements_.settlement); }
-zel::Status TAddress::put_Settlement(ISettlement* value) { return PutElement<Settlement>(elements_.settlement, value); }
+zel::Status TAddress::put_Settlement(ISettlement* value) { return PutElement<Settlement>(elements_, elements_.settlement, value); }
 zel::Status TAddress::get_Street(zel::ComPtr<IStreet>* result) { return ReturnField(result, elements_.street); }
-zel::Status TAddress::put_Street(IStreet* value) { return PutElement<Street>(elements_.street, value); }
+zel::Status TAddress::put_Street(IStreet* value) { return PutElement<Street>(elements_, elements_.street, value); }
 zel::Status TAddress::get_Home(zel::ComPtr<IHome>* result) { return ReturnField(result, elements_.home); }
-zel::Status TAddress::put_Home(IHome* value) { return PutElement<Home>(elements_.home, value); }
+zel::Status TAddress::put_Home(IHome* value) { return PutElement<Home>(elements_, elements_.home, value); }
 zel::Status TAddress::get_Room(zel::ComPtr<IRoom>* result) { return ReturnField(result, elements_.room); }
-zel::Status TAddress::put_Room(IRoom* value) { return PutElement<Room>(elements_.room, value); }
+zel::Status TAddress::put_Room(IRoom* value) { return PutElement<Room>(elements_, elements_.room, value); }
 
 zel::Status TAddress::get_AdrId(QString* result)
 {
@@ -81,10 +83,10 @@ zel::Status TAddress::put_AdrId(const QString& value)
     if (IsEmptyValue(value))
         return zel::Status::ok();
     return zel::guarded([&] {
-        ReadAdrId(elements_, value);
-        const LevelCodes codes = CodesOf(elements_);
-        adrId_ = ComposeAdrId(codes, serviceChar_, value);
-        adrIdMask_ = ComposeAdrIdMask(codes, adrIdMask_);
+        ElementCodes codes;
+        ReadAdrId(elements_, value, codes);
+        ComposeAdrId(codes, serviceChar_, adrId_);
+        ComposeAdrIdMask(codes, adrIdMask_);
     });
 }
 
@@ -234,15 +236,18 @@ bool TAddress::ClearAddress()
         showModeAttribute_ = smDefault;
         adrString_.clear();
         adrId_.clear();
-        elements_.country = NewObject<Country>();
-        elements_.region = NewObject<Region>();
-        elements_.area = NewObject<Area>();
-        elements_.city = NewObject<City>();
-        elements_.rajon = NewObject<Rajon>();
-        elements_.settlement = NewObject<Settlement>();
-        elements_.street = NewObject<Street>();
-        elements_.home = NewObject<Home>();
-        elements_.room = NewObject<Room>();
+        AddressElements fresh;
+        fresh.country = NewElement<Country>();
+        fresh.region = NewElement<Region>();
+        fresh.area = NewElement<Area>();
+        fresh.city = NewElement<City>();
+        fresh.rajon = NewElement<Rajon>();
+        fresh.settlement = NewElement<Settlement>();
+        fresh.street = NewElement<Street>();
+        fresh.home = NewElement<Home>();
+        fresh.room = NewElement<Room>();
+        fresh.attach();
+        elements_ = std::move(fresh);
     });
 }
 

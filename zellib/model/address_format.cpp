@@ -43,44 +43,64 @@ public:
     }
 
 private:
+    static constexpr uint32_t Key(char16_t first, char16_t second) { return uint32_t(first) << 16 | second; }
+
     void token(QStringView code, QChar arg)
     {
-        if (code == u"co") {
+        if (code.size() < 2)
+            return;
+        switch (Key(code[0].unicode(), code[1].unicode())) {
+        case Key(u'c', u'o'):
             if (!isDefaultLevel(kCountry))
-                element(elements_.country.get(), arg);
-        } else if (code == u"re") {
+                element(kCountry, arg);
+            break;
+        case Key(u'r', u'e'):
             if (!isDefaultLevel(kRegion) && !leftOutByCity(levRegion))
-                element(elements_.region.get(), arg);
-        } else if (code == u"ar") {
+                element(kRegion, arg);
+            break;
+        case Key(u'a', u'r'):
             if (!isDefaultLevel(kArea) && !leftOutByCity(levArea))
-                element(elements_.area.get(), arg);
-        } else if (code == u"ci") {
+                element(kArea, arg);
+            break;
+        case Key(u'c', u'i'):
             if (!isDefaultLevel(kCity))
-                element(elements_.city.get(), arg);
-        } else if (code == u"ra") {
+                element(kCity, arg);
+            break;
+        case Key(u'r', u'a'):
             if (!isDefaultLevel(kRajon))
-                element(elements_.rajon.get(), arg);
-        } else if (code == u"se") {
+                element(kRajon, arg);
+            break;
+        case Key(u's', u'e'):
             if (!isDefaultLevel(kSettlement))
-                element(elements_.settlement.get(), arg);
-        } else if (code == u"st") {
+                element(kSettlement, arg);
+            break;
+        case Key(u's', u't'):
             if (!isDefaultLevel(kStreet))
-                element(elements_.street.get(), arg);
-        } else if (code == u"ho") {
+                element(kStreet, arg);
+            break;
+        case Key(u'h', u'o'):
             if (!isDefaultLevel(kHome))
                 house(arg);
-        } else if (code == u"rm") {
-            if (!IsEmptyValue(GetProp(elements_.room.get(), &IAbstractClass::get_Naim)))
-                element(elements_.room.get(), arg);
-        } else if (code == u"zi") {
+            break;
+        case Key(u'r', u'm'):
+            if (!IsEmptyValue(elements_.data[kRoom]->naim()))
+                element(kRoom, arg);
+            break;
+        case Key(u'z', u'i'): {
             const QString zip = GetProp(elements_.home.get(), &IHome::get_ZipCode);
             if (!IsEmptyValue(zip))
                 writePart(zip);
-        } else if (code == u"ns") {
+            break;
+        }
+        case Key(u'n', u's'):
             if (!IsEmptyValue(out_) && !LastLineBlank(out_))
                 out_ += u"\r\n";
-        } else if (code == u"nh") {
+            break;
+        case Key(u'n', u'h'):
             out_ += u"\r\n";
+            break;
+        default:
+            break;
         }
     }
 
@@ -99,7 +119,7 @@ private:
         const LevelCode& level = kLevelCodes[index];
         const qsizetype p = std::max<qsizetype>(0, settings_.defaultAdr.indexOf(QChar(level.letter)));
         const QStringView piece = QStringView(settings_.defaultAdr).mid(p, level.width);
-        return GetProp(elements_.all()[index], &IObjectsClass::get_CodeAdr) == piece;
+        return elements_.data[index]->codeAdr() == piece;
     }
 
     void writePart(const QString& text)
@@ -125,34 +145,35 @@ private:
     // The name (with prefix and exchange text for streets and settlements) and
     // the attribute word placed by the address's or else the attribute's mode,
     // then the separator. A blank name writes nothing.
-    void element(IObjectsClass* item, QChar arg)
+    void element(LevelIndex index, QChar arg)
     {
-        const QString naim = GetProp(item, &IAbstractClass::get_Naim);
-        const zel::ComPtr<IAttribute> attr = GetProp(item, &IObjectsClass::get_Attr);
-        const enShowMode mode = settings_.showModeAttribute == smDefault ? GetProp(attr.get(), &IAttribute::get_ShowMode)
+        const ElementData* item = elements_.data[index];
+        const QString& naim = item->naim();
+        IAttribute* attr = item->attr();
+        const enShowMode mode = settings_.showModeAttribute == smDefault ? GetProp(attr, &IAttribute::get_ShowMode)
                                                                           : settings_.showModeAttribute;
-        QString name = naim;
-        const enLevel level = GetProp(item, &IObjectsClass::get_LevelAdr);
+        QString composed;
+        const QString* name = &naim;
+        const enLevel level = item->levelAdr();
         if (level == levSettlement || level == levStreet) {
-            const zel::ComPtr<IStreet> street = Query<IStreet>(item);
-            const QString exchStr = GetProp(street.get(), &IStreet::get_ExchStr);
-            if (!IsEmptyValue(exchStr))
-                name = exchStr + u' ' + naim;
-            const QString prefix = GetProp(street.get(), &IStreet::get_Prefix);
-            if (!prefix.isEmpty())
-                name = prefix + u' ' + name;
+            if (!item->prefix())
+                throw zel::ComError(zel::hr::NoInterface, u"Interface not supported: "_s + IStreet::IID.toString());
+            if (!IsEmptyValue(*item->exchStr()))
+                name = &(composed = *item->exchStr() + u' ' + naim);
+            if (!item->prefix()->isEmpty())
+                name = &(composed = *item->prefix() + u' ' + *name);
         }
-        const QString word = TrimBlanks(attributeText(attr.get(), arg));
+        const QString word = TrimBlanks(attributeText(attr, arg));
         if (IsEmptyValue(naim))
             return;
         if (word.isEmpty() || mode == smNoPrint) {
-            writePart(name);
+            writePart(*name);
         } else if (mode == smBeforeNaim) {
             out_ += word;
             out_ += settings_.charSeparAttribute;
-            writePart(name);
+            writePart(*name);
         } else if (mode == smAfterNaim) {
-            out_ += name;
+            out_ += *name;
             out_ += settings_.charSeparAttribute;
             writePart(word);
         }
@@ -163,7 +184,7 @@ private:
     void house(QChar arg)
     {
         IHome* home = elements_.home.get();
-        element(home, arg);
+        element(kHome, arg);
         const QString litera = GetProp(home, &IHome::get_Litera);
         if (!IsEmptyValue(litera)) {
             out_.chop(separator_.size());

@@ -10,76 +10,122 @@
 namespace ZelLib {
 namespace {
 
-// Texts composed on the stack, so that an unchanged result costs no allocation.
-using TextBuffer = QVarLengthArray<QChar, 96>;
+// Pieces of text joined. Pieces that follow each other in memory (codes cut
+// from one identifier) are viewed where they lie; only others are copied.
+class JoinedText {
+public:
+    void append(QStringView piece)
+    {
+        if (piece.isEmpty())
+            return;
+        if (buffer_.isEmpty() && (view_.isEmpty() || view_.data() + view_.size() == piece.data())) {
+            view_ = QStringView(view_.isEmpty() ? piece.data() : view_.data(), view_.size() + piece.size());
+            return;
+        }
+        if (buffer_.isEmpty())
+            buffer_.append(view_.data(), view_.size());
+        buffer_.append(piece.data(), piece.size());
+    }
+    QStringView view() const { return buffer_.isEmpty() ? view_ : QStringView(buffer_.constData(), buffer_.size()); }
 
-void Append(TextBuffer& buffer, QStringView text)
+private:
+    QStringView view_;
+    QVarLengthArray<QChar, 64> buffer_;
+};
+
+// target := the pieces joined, written in place; an equal target stays as it is.
+void AssignJoined(QString& target, std::initializer_list<QStringView> pieces)
 {
-    buffer.append(text.data(), text.size());
+    qsizetype size = 0;
+    bool equal = true;
+    for (QStringView piece : pieces) {
+        equal = equal && SameText(QStringView(target).mid(size, piece.size()), piece);
+        size += piece.size();
+    }
+    if (equal && size == target.size())
+        return;
+    if (!target.isDetached() || target.capacity() < size)
+        target = QString(size, Qt::Uninitialized);
+    else
+        target.resize(size);
+    QChar* out = target.data();
+    for (QStringView piece : pieces)
+        out = std::copy(piece.begin(), piece.end(), out);
 }
 
-QStringView ViewOf(const TextBuffer& buffer)
+// Through the element's Set_CodeAdr. An element whose code is already the
+// same is left alone, except the flat, which also takes its number from it.
+void SetCode(ElementData* element, QStringView code, bool always)
 {
-    return QStringView(buffer.constData(), buffer.size());
+    if (always || !SameText(element->codeAdr(), code))
+        element->setCodeAdr(code);
 }
 
-QString TextOf(const TextBuffer& buffer, const QString& reuse)
-{
-    const QStringView text = ViewOf(buffer);
-    return text == reuse ? reuse : text.toString();
-}
-
-void ClearElement(IObjectsClass* element)
-{
-    zel::VBool done{};
-    zel::check(element->Clear(&done));
-}
-
-// Always through the element's CodeAdr put (a flat also takes its number from
-// it); an unchanged code is handed over without a new string.
-void SetCode(IObjectsClass* element, QStringView code)
-{
-    const QString current = GetProp(element, &IObjectsClass::get_CodeAdr);
-    zel::check(element->put_CodeAdr(current == code ? current : code.toString()));
-}
-
-void SetCodeUp(IObjectsClass* element, QStringView codeUp)
-{
-    if (GetProp(element, &IObjectsClass::get_CodeUp) != codeUp)
-        zel::check(element->put_CodeUp(codeUp.toString()));
-}
+using Elements = std::array<ElementData*, kLevelCount>;
+using Codes = std::array<QStringView, kLevelCount>;
 
 // Region to house take the codes above them; settlement, street and house
 // leave the city district out. All are beginnings of one chain c r a t v s.
-void SetCodesUp(const std::array<IObjectsClass*, kLevelCount>& all)
+void SetCodesUp(const Elements& elements, const Codes& codes)
 {
-    TextBuffer chain;
+    JoinedText chain;
     std::array<qsizetype, kLevelCount> upTo{};  // chain length after each level
     for (int i : {kCountry, kRegion, kArea, kCity, kSettlement, kStreet}) {
-        Append(chain, GetProp(all[i], &IObjectsClass::get_CodeAdr));
-        upTo[i] = chain.size();
+        chain.append(codes[i]);
+        upTo[i] = chain.view().size();
     }
-    const QStringView view = ViewOf(chain);
-    SetCodeUp(all[kRegion], view.left(upTo[kCountry]));
-    SetCodeUp(all[kArea], view.left(upTo[kRegion]));
-    SetCodeUp(all[kCity], view.left(upTo[kArea]));
-    SetCodeUp(all[kRajon], view.left(upTo[kCity]));
-    SetCodeUp(all[kSettlement], view.left(upTo[kCity]));
-    SetCodeUp(all[kStreet], view.left(upTo[kSettlement]));
-    SetCodeUp(all[kHome], view.left(upTo[kStreet]));
+    const QStringView view = chain.view();
+    elements[kRegion]->setCodeUp(view.left(upTo[kCountry]));
+    elements[kArea]->setCodeUp(view.left(upTo[kRegion]));
+    elements[kCity]->setCodeUp(view.left(upTo[kArea]));
+    elements[kRajon]->setCodeUp(view.left(upTo[kCity]));
+    elements[kSettlement]->setCodeUp(view.left(upTo[kCity]));
+    elements[kStreet]->setCodeUp(view.left(upTo[kSettlement]));
+    elements[kHome]->setCodeUp(view.left(upTo[kStreet]));
 }
 
-void ReadLetterForm(const std::array<IObjectsClass*, kLevelCount>& all, const QString& value)
+// The level of each ASCII character that is a level letter, -1 for the others.
+constexpr std::array<int8_t, 128> kLevelOfLetter = [] {
+    std::array<int8_t, 128> levels{};
+    levels.fill(-1);
+    for (int i = 0; i < kLevelCount; ++i)
+        levels[kLevelCodes[i].letter] = int8_t(i);
+    return levels;
+}();
+
+// Where each level letter first occurs in the value (-1: nowhere), found in
+// one pass.
+std::array<qsizetype, kLevelCount> FirstLetters(QStringView value)
 {
-    for (int i = 0; i < kLevelCount; ++i) {
-        const LevelCode& level = kLevelCodes[i];
-        const qsizetype p = value.indexOf(QChar(level.letter));
-        if (p < 0)
-            ClearElement(all[i]);
-        else
-            SetCode(all[i], QStringView(value).mid(p, level.width));
+    std::array<qsizetype, kLevelCount> first;
+    first.fill(-1);
+    int missing = kLevelCount;
+    for (qsizetype p = 0; p < value.size() && missing > 0; ++p) {
+        const char16_t c = value[p].unicode();
+        const int level = c < kLevelOfLetter.size() ? kLevelOfLetter[c] : -1;
+        if (level >= 0 && first[level] < 0) {
+            first[level] = p;
+            --missing;
+        }
     }
-    SetCodesUp(all);
+    return first;
+}
+
+// The codes are the pieces of the value: every kind stores the code it is
+// given, and Clear leaves it empty.
+void ReadLetterForm(const Elements& elements, const QString& value, Codes& codes)
+{
+    const std::array<qsizetype, kLevelCount> first = FirstLetters(value);
+    for (int i = 0; i < kLevelCount; ++i) {
+        if (first[i] < 0) {
+            elements[i]->clear();
+            codes[i] = {};
+        } else {
+            codes[i] = QStringView(value).mid(first[i], kLevelCodes[i].width);
+            SetCode(elements[i], codes[i], i == kRoom);
+        }
+    }
+    SetCodesUp(elements, codes);
 }
 
 bool IsNoneMarker(QStringView digits)
@@ -88,17 +134,15 @@ bool IsNoneMarker(QStringView digits)
            std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'Z'; });
 }
 
-void SetPositionalCode(IObjectsClass* element, const LevelCode& level, QStringView digits)
+void SetPositionalCode(ElementData* element, const LevelCode& level, QStringView digits)
 {
-    TextBuffer code;
-    code.append(QChar(level.letter));
-    Append(code, digits);
-    SetCode(element, ViewOf(code));
+    const QString code = QChar(level.letter) + digits.toString();
+    SetCode(element, code, level.level == levRoom);
 }
 
 // The flat (positions 31-35) is read only from values longer than 30
 // characters, and only 00000 marks it as none.
-void ReadPositionalForm(const std::array<IObjectsClass*, kLevelCount>& all, const QString& value)
+void ReadPositionalForm(const Elements& elements, const QString& value)
 {
     if (value.size() <= 29 || value[29] != u'3')
         return;
@@ -106,71 +150,53 @@ void ReadPositionalForm(const std::array<IObjectsClass*, kLevelCount>& all, cons
         const LevelCode& level = kLevelCodes[i];
         const QStringView digits = QStringView(value).mid(level.position, level.width - 1);
         if (IsNoneMarker(digits))
-            ClearElement(all[i]);
+            elements[i]->clear();
         else
-            SetPositionalCode(all[i], level, digits);
+            SetPositionalCode(elements[i], level, digits);
     }
     if (value.size() > 30) {
         const LevelCode& flat = kLevelCodes[kRoom];
         const QStringView digits = QStringView(value).mid(flat.position, flat.width - 1);
         if (digits == u"00000")
-            ClearElement(all[kRoom]);
+            elements[kRoom]->clear();
         else
-            SetPositionalCode(all[kRoom], flat, digits);
+            SetPositionalCode(elements[kRoom], flat, digits);
     }
 }
 
 }  // namespace
 
-void ReadAdrId(const AddressElements& elements, const QString& value)
+void ReadAdrId(const AddressElements& elements, const QString& value, ElementCodes& codes)
 {
-    if (value.contains(u'i'))
-        ReadLetterForm(elements.all(), value);
-    else
-        ReadPositionalForm(elements.all(), value);
-}
-
-LevelCodes CodesOf(const AddressElements& elements)
-{
-    LevelCodes codes;
-    const auto all = elements.all();
-    for (int i = 0; i < kLevelCount; ++i)
-        codes[i] = GetProp(all[i], &IObjectsClass::get_CodeAdr);
-    return codes;
-}
-
-QString ComposeAdrId(const LevelCodes& codes, const QString& serviceChar, const QString& reuse)
-{
-    TextBuffer id;
-    for (const QString& code : codes)
-        Append(id, code);
-    id.append(u'i');
-    Append(id, serviceChar);
-    id.append(u'4');
-    return TextOf(id, reuse);
-}
-
-QString ComposeAdrIdMask(const LevelCodes& codes, const QString& reuse)
-{
-    TextBuffer mask;
-    const auto appendPresent = [&](int level) {
-        if (!IsEmptyValue(codes[level]))
-            Append(mask, codes[level]);
-    };
-    for (int level : {kCountry, kRegion, kArea, kCity})
-        appendPresent(level);
-    if (!IsEmptyValue(codes[kRajon]))
-        Append(mask, codes[kRajon]);
-    else if (IsEmptyValue(codes[kHome]) && (!IsEmptyValue(codes[kSettlement]) || !IsEmptyValue(codes[kStreet])))
-        Append(mask, u"___");
-    appendPresent(kSettlement);
-    appendPresent(kStreet);
-    if (!IsEmptyValue(codes[kHome])) {
-        Append(mask, codes[kHome]);
-        appendPresent(kRoom);
+    if (value.contains(u'i')) {
+        ReadLetterForm(elements.data, value, codes.codes_);
+        return;
     }
-    mask.append(u'%');
-    return TextOf(mask, reuse);
+    ReadPositionalForm(elements.data, value);
+    for (int i = 0; i < kLevelCount; ++i) {
+        codes.held_[i] = elements.data[i]->codeAdr();
+        codes.codes_[i] = codes.held_[i];
+    }
+}
+
+void ComposeAdrId(const ElementCodes& codes, const QString& serviceChar, QString& adrId)
+{
+    JoinedText joined;
+    for (int i = 0; i < kLevelCount; ++i)
+        joined.append(codes[i]);
+    AssignJoined(adrId, {joined.view(), u"i", serviceChar, u"4"});
+}
+
+void ComposeAdrIdMask(const ElementCodes& codes, QString& mask)
+{
+    std::array<QStringView, kLevelCount> present;  // the codes not blank
+    for (int i = 0; i < kLevelCount; ++i)
+        present[i] = IsEmptyValue(codes[i]) ? QStringView() : codes[i];
+    const bool anyRajon = present[kRajon].isEmpty() && present[kHome].isEmpty() &&
+                          !(present[kSettlement].isEmpty() && present[kStreet].isEmpty());
+    AssignJoined(mask, {present[kCountry], present[kRegion], present[kArea], present[kCity],
+                        anyRajon ? QStringView(u"___") : present[kRajon], present[kSettlement], present[kStreet],
+                        present[kHome], present[kHome].isEmpty() ? QStringView() : present[kRoom], u"%"});
 }
 
 QString NormalizeServiceChar(const QString& value)

@@ -12,25 +12,37 @@
 
 namespace ZelLib {
 
-using LevelCodes = std::array<QString, kLevelCount>;
+// The codes the elements hold once an identifier is read, as views into the
+// identifier or into texts kept here. Lives no longer than the identifier.
+class ElementCodes {
+public:
+    ElementCodes() = default;
+    ElementCodes(const ElementCodes&) = delete;
+    ElementCodes& operator=(const ElementCodes&) = delete;
 
-// Sets the element codes from a non-blank identifier. Letter form: a level
-// whose letter is missing is cleared, the others get their codes, and the
-// CodeUp of region to house is set. Positional form: "none" markers clear
-// their level, other values set the code; a value of the wrong form changes
-// nothing.
-void ReadAdrId(const AddressElements& elements, const QString& value);
+    QStringView operator[](int level) const { return codes_[level]; }
 
-LevelCodes CodesOf(const AddressElements& elements);
+private:
+    friend void ReadAdrId(const AddressElements&, const QString&, ElementCodes&);
+    std::array<QStringView, kLevelCount> codes_;
+    std::array<QString, kLevelCount> held_;  // codes read back from the elements
+};
 
-// The non-empty codes + "i" + serviceChar + "4". Returns reuse itself when it
-// already holds that text (no new string).
-QString ComposeAdrId(const LevelCodes& codes, const QString& serviceChar, const QString& reuse);
+// Sets the element codes from a non-blank identifier and gives the codes the
+// elements then hold. Letter form: a level whose letter is missing is
+// cleared, the others get their codes, and the CodeUp of region to house is
+// set. Positional form: "none" markers clear their level, other values set the
+// code; a value of the wrong form changes nothing.
+void ReadAdrId(const AddressElements& elements, const QString& value, ElementCodes& codes);
 
-// The LIKE pattern of the address's area: the codes down to the house and flat,
-// "___" for any city district of a street or settlement without a house, "%"
-// at the end. Returns reuse itself when it already holds that text.
-QString ComposeAdrIdMask(const LevelCodes& codes, const QString& reuse);
+// adrId := the non-empty codes + "i" + serviceChar + "4" (left as it is when
+// it already holds that text).
+void ComposeAdrId(const ElementCodes& codes, const QString& serviceChar, QString& adrId);
+
+// mask := the LIKE pattern of the address's area: the codes down to the house
+// and flat, "___" for any city district of a street or settlement without a
+// house, "%" at the end.
+void ComposeAdrIdMask(const ElementCodes& codes, QString& mask);
 
 // The first two characters, with "0" put in front while fewer than two remain
 // once blanks are trimmed: 5 gives 05, the empty text 00.

@@ -1,7 +1,10 @@
 #pragma once
 // The nine levels of an address: their element objects and how each level is
 // written in the address identifier.
-#include "ZelLib_tlb.h"
+#include "accessors.h"
+#include "element_data.h"
+
+#include "platform/com/com_ptr.h"
 
 #include <array>
 
@@ -40,6 +43,8 @@ struct AddressElements {
     zel::ComPtr<IStreet> street;
     zel::ComPtr<IHome> home;
     zel::ComPtr<IRoom> room;
+    // The data of each element, indexed by LevelIndex; refreshed by attach().
+    std::array<ElementData*, kLevelCount> data{};
 
     // Indexed by LevelIndex.
     std::array<IObjectsClass*, kLevelCount> all() const
@@ -47,6 +52,21 @@ struct AddressElements {
         return {country.get(), region.get(), area.get(), city.get(), rajon.get(),
                 settlement.get(), street.get(), home.get(), room.get()};
     }
+
+    // To be called whenever an element is replaced by one of NewElement.
+    void attach();
 };
+
+// The data of an element, or a zel::ComError when it is not one of this library's.
+ElementData* DataOf(IObjectsClass* element);
+
+// A new element of the coclass, made by its class id.
+template <class Coclass>
+zel::ComPtr<typename Coclass::Interface> NewElement()
+{
+    zel::ComPtr<typename Coclass::Interface> element = NewObject<Coclass>();
+    DataOf(element.get());
+    return element;
+}
 
 }  // namespace ZelLib

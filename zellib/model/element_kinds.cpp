@@ -29,7 +29,7 @@ bool TCountry::ClearObject()
     TObjectsClassT::ClearObject();
     levelLetter_ = u"c"_s;
     levelAdr_ = levCountry;
-    codeAdr_.clear();
+    ClearText(codeAdr_);
     fullNaim_.clear();
     naimEng_.clear();
     fullNaimEng_.clear();
@@ -77,7 +77,7 @@ bool TRegion::ClearObject()
     const bool result = TObjectsClassT::ClearObject();
     levelLetter_ = u"r"_s;
     levelAdr_ = levRegion;
-    codeAdr_.clear();
+    ClearText(codeAdr_);
     return result;
 }
 
@@ -88,7 +88,7 @@ bool TArea::ClearObject()
     TObjectsClassT::ClearObject();
     levelLetter_ = u"a"_s;
     levelAdr_ = levArea;
-    codeAdr_.clear();
+    ClearText(codeAdr_);
     return true;
 }
 
@@ -102,7 +102,7 @@ bool TCity::ClearObject()
     TObjectsClassT::ClearObject();
     levelLetter_ = u"t"_s;
     levelAdr_ = levCity;
-    codeAdr_.clear();
+    ClearText(codeAdr_);
     concernment_ = levNone;
     return true;
 }
@@ -117,7 +117,7 @@ bool TRajon::ClearObject()
     TObjectsClassT::ClearObject();
     levelLetter_ = u"d"_s;
     levelAdr_ = levRajon;
-    codeAdr_.clear();
+    ClearText(codeAdr_);
     shortName_.clear();
     return true;
 }
@@ -151,7 +151,7 @@ void TRoom::Set_Naim(const QString& value)
 {
     naim_ = value;
     if (value.isEmpty()) {
-        codeAdr_.clear();
+        ClearText(codeAdr_);
         return;
     }
     const QString number = TrimBlanks(value);
@@ -168,15 +168,15 @@ bool TRoom::ClearObject()
 
 // The number is the code's characters 2 to 6 without leading "0"; it is set
 // directly, not through Set_Naim.
-void TRoom::Set_CodeAdr(const QString& value)
+void TRoom::Set_CodeAdr(QStringView value)
 {
-    codeAdr_ = value;
+    AssignText(codeAdr_, value);
     if (value.isEmpty())
         return;
-    QStringView number = QStringView(value).mid(1, 5);
+    QStringView number = QStringView(codeAdr_).mid(1, 5);
     while (number.startsWith(u'0'))
         number = number.mid(1);
-    naim_ = number.toString();
+    AssignText(naim_, number);
 }
 
 }  // namespace ZelLib

@@ -75,7 +75,7 @@ class TRoom : public TObjectsClassT<IRoom> {
 protected:
     void Set_Naim(const QString& value) override;
     bool ClearObject() override;
-    void Set_CodeAdr(const QString& value) override;
+    void Set_CodeAdr(QStringView value) override;
 };
 
 }  // namespace ZelLib

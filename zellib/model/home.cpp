@@ -28,7 +28,7 @@ bool THome::ClearObject()
     TObjectsClassT::ClearObject();
     levelLetter_ = u"h"_s;
     levelAdr_ = levHome;
-    codeAdr_.clear();
+    ClearText(codeAdr_);
     litera_.clear();
     building_.clear();
     kadastr_.clear();

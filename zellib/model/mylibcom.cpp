@@ -33,6 +33,11 @@ QString TrimBlanks(const QString& text)
 
 bool IsEmptyValue(const QString& text)
 {
+    return IsEmptyValue(QStringView(text));
+}
+
+bool IsEmptyValue(QStringView text)
+{
     for (QChar c : text)
         if (!isBlank(c))
             return false;

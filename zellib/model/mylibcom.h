@@ -10,6 +10,7 @@ namespace ZelLib {
 // empty once blanks (codes up to 32) are removed from both ends.
 bool IsEmptyValue(const zel::Variant& value);
 bool IsEmptyValue(const QString& text);
+bool IsEmptyValue(QStringView text);
 
 QString LeftPart(const QString& text, int count);   // the first count characters
 QString RightPart(const QString& text, int count);  // the last count characters

@@ -232,8 +232,8 @@ bool TObjectsClassT<Itf>::ClearObject()
     zel::check(attr_->Clear(&done));
     zel::check(orgAward_->Clear(&done));
     zel::check(orgLikv_->Clear(&done));
-    codeAdr_.clear();
-    codeUp_.clear();
+    ClearText(codeAdr_);
+    ClearText(codeUp_);
     numAward_.clear();
     numLikv_.clear();
     dateAward_ = 0;
@@ -305,9 +305,9 @@ QString TObjectsClassT<Itf>::DumpText(int32_t quantityIndent)
 }
 
 template <class Itf>
-void TObjectsClassT<Itf>::Set_CodeAdr(const QString& value)
+void TObjectsClassT<Itf>::Set_CodeAdr(QStringView value)
 {
-    codeAdr_ = value;
+    AssignText(codeAdr_, value);
 }
 
 template <class Itf>

@@ -3,11 +3,13 @@
 // with its identifier codes, its attribute (kind word), the resolutions that
 // assigned and liquidated it and its display name with the attribute.
 #include "abstract_class.h"
+#include "accessors.h"
+#include "element_data.h"
 
 namespace ZelLib {
 
 template <class Itf>
-class TObjectsClassT : public TAbstractClassT<Itf> {
+class TObjectsClassT : public TAbstractClassT<Itf>, public ElementData {
 public:
     // Makes the attribute and the two organisations through the class factory,
     // then runs Clear of the actual class (which sets level and letter).
@@ -43,12 +45,21 @@ public:
     zel::Status get_AdrId(QString* result) override;
     zel::Status put_AdrId(const QString& value) override;
 
+    const QString& naim() const override { return this->naim_; }
+    enLevel levelAdr() const override { return levelAdr_; }
+    IAttribute* attr() const override { return attr_.get(); }
+    const QString& codeAdr() const override { return codeAdr_; }
+    const QString& codeUp() const override { return codeUp_; }
+    void setCodeAdr(QStringView value) override { Set_CodeAdr(value); }
+    void setCodeUp(QStringView value) override { AssignText(codeUp_, value); }
+    void clear() override { this->ClearObject(); }
+
 protected:
     bool ClearObject() override;
     bool AssignObject(IAbstractClass* source) override;
     QString DumpText(int32_t quantityIndent) override;
     // Overridable operations added by the element, in slot order.
-    virtual void Set_CodeAdr(const QString& value);
+    virtual void Set_CodeAdr(QStringView value);
     virtual QString Get_NaimWithAttr();
 
     // name with the attribute word placed as the attribute's ShowMode says.

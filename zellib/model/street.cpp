@@ -53,7 +53,7 @@ bool TStreetT<Itf>::ClearObject()
     this->levelAdr_ = levStreet;
     prefix_.clear();
     exchStr_.clear();
-    this->codeAdr_.clear();
+    ClearText(this->codeAdr_);
     return true;
 }
 
@@ -103,7 +103,7 @@ bool TSettlement::ClearObject()
     TStreetT::ClearObject();
     levelLetter_ = u"v"_s;
     levelAdr_ = levSettlement;
-    codeAdr_.clear();
+    ClearText(codeAdr_);
     return true;
 }
 

@@ -15,6 +15,9 @@ public:
     zel::Status get_Spravka(QString* result) override;
     zel::Status put_Spravka(const QString& value) override;
 
+    const QString* prefix() const override { return &prefix_; }
+    const QString* exchStr() const override { return &exchStr_; }
+
 protected:
     bool ClearObject() override;
     bool AssignObject(IAbstractClass* source) override;
