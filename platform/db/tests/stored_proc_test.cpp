@@ -199,11 +199,12 @@ TEST_F(StoredProcTest, ValuesOfEachTypeArriveAsSent)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.param) + " " + c.sent.toTextOr(u"null"_qs).toStdString());
         const Variant arrived = echoed(proc, c.param, c.sent, c.column);
-        if (c.arrived.type() == VarType::Date)
-            EXPECT_NEAR(arrived.real(), c.arrived.real(), 1e-9);
         EXPECT_EQ(arrived.type(), c.arrived.type());
-        if (c.arrived.type() != VarType::Date)
+        if (c.arrived.type() == VarType::Date) {
+            EXPECT_NEAR(arrived.real(), c.arrived.real(), 1e-9);
+        } else {
             EXPECT_EQ(arrived, c.arrived);
+        }
     }
 }
 
