@@ -133,8 +133,8 @@ TEST_F(ConnectionTest, LongCommandIsCancelledAtItsTimeOutAndTheConnectionStaysUs
     EXPECT_EQ(e.sqlState(), u"57014"_qs);
     EXPECT_LT(timer.elapsed(), 8000);
     ASSERT_TRUE(connection.isOpen());
-    EXPECT_EQ(connection.execute(QStringLiteral("SELECT count(*)::int FROM pg_stat_activity WHERE query LIKE 'SELECT pg_sleep%' "
-                                                "AND state = 'active'"))
+    EXPECT_EQ(connection.execute(QStringLiteral("SELECT count(*)::int FROM pg_stat_activity WHERE datname = current_database() "
+                                                "AND query LIKE 'SELECT pg_sleep%' AND state = 'active'"))
                   .value(0),
               Variant(int32_t(0)));
 }
