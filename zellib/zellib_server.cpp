@@ -7,6 +7,7 @@
 #include "model/registry_objects.h"
 #include "model/street.h"
 #include "model/version.h"
+#include "registry/adr_reestr_impl.h"
 
 #include "platform/com/server.h"
 
@@ -31,7 +32,7 @@ zel::ServerModule& module()
         {&IssueOrgan::info(), &zel::createObject<TIssueOrgan>},
         {&Address::info(), &zel::createObject<TAddress>},
         {&Version::info(), &zel::createObject<TVersion>},
-        {&AdrReestr::info(), &zel::createObject<IAdrReestrStub<>>},
+        {&AdrReestr::info(), &zel::createObject<TAdrReestr>},
         {&ZelVisio::info(), &zel::createObject<IZelVisioStub<>>},
     });
     return m;

@@ -1,0 +1,268 @@
+// Reading whole addresses: the formatted text and the element ids in one
+// call, then every element loaded, or taken from the external string where
+// the registry does not hold it. Also the identifier and code queries.
+#include "address_elements.h"
+#include "adr_reestr_impl.h"
+#include "field_values.h"
+
+#include "zellib/model/accessors.h"
+#include "zellib/model/mylibcom.h"
+#include "zellib/model/zelfunc.h"
+
+#include <QStringList>
+
+namespace ZelLib {
+namespace {
+
+// The id columns of the address row, by level (country ... house).
+constexpr const char16_t* kIdColumns[] = {u"id_country", u"id_region", u"id_area",       u"id_city",
+                                          u"id_rajon",   u"id_settlement", u"id_street", u"id_home"};
+
+// A type field of a typed house: blank is none, anything but a number too.
+int32_t TypeOfField(const QString& text)
+{
+    if (IsEmptyValue(text))
+        return 0;
+    bool ok = false;
+    const int32_t value = TrimBlanks(text).toInt(&ok);
+    return ok ? value : 0;
+}
+
+// The service's viewing date, put back when a read of an address ends.
+class DateRestorer {
+public:
+    explicit DateRestorer(double& date) : date_(date), kept_(date) {}
+    ~DateRestorer() { date_ = kept_; }
+    DateRestorer(const DateRestorer&) = delete;
+    DateRestorer& operator=(const DateRestorer&) = delete;
+
+private:
+    double& date_;
+    double kept_;
+};
+
+}  // namespace
+
+zel::Status TAdrReestr::GetAddress(IAddress* Address, zel::VBool FastMetod, zel::VBool* result)
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.GetAddress = BEGIN"));
+        *result = zel::VFalse;
+        if (!Connected() || !Address)
+            return;
+        *result = zel::toVBool(ReadAddressAtItsDate(Address, FastMetod != 0));
+        Log(QStringLiteral("TAdrReestr.GetAddress = END"));
+    });
+}
+
+zel::Status TAdrReestr::ODSOLEGetAddress(IAddress* Address, zel::VBool FastMetod, zel::ComPtr<IAddress>* result)
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.ODSOLEGetAddress"));
+        zel::VBool read = zel::VFalse;
+        zel::check(GetAddress(Address, FastMetod, &read));
+        *result = Address;
+    });
+}
+
+// An address without a date of its own takes the viewing date and keeps it;
+// one with its own date is read for that date, and the viewing date is
+// unchanged afterwards.
+bool TAdrReestr::ReadAddressAtItsDate(IAddress* address, bool fast)
+{
+    const IAddressPtr adr(address);
+    const DateRestorer restorer(dateAdr_);
+    const double own = DateOf(adr.DateAdr());
+    if (own == 0)
+        adr.setDateAdr(zel::Variant::fromDate(dateAdr_));
+    else
+        dateAdr_ = own;
+    return Catching([&] { adr.setAdrString(ReadAddress(address, fast)); });
+}
+
+QString TAdrReestr::ReadAddress(IAddress* address, bool fast)
+{
+    const IAddressPtr adr(address);
+    QString id = TrimBlanks(adr.AdrId());
+    QString out = TrimBlanks(adr.AdrOut());
+    if (IsEmptyValue(id)) {
+        id = adr.IfEmptyAdrId();
+        out.clear();
+    }
+    const QString fmtString = adr.FmtString();
+    const QString charSepar = adr.CharSepar();
+    const QString defaultAdr = adr.DefaultAdr();
+    const double own = DateOf(adr.DateAdr());
+    const double date = own > 0 ? own : dateAdr_;
+
+    adr.Clear();
+    adr.setFmtString(fmtString);
+    adr.setCharSepar(charSepar);
+    adr.setDefaultAdr(defaultAdr);
+    adr.setAdrId(id);
+    adr.setAdrOut(out);
+    adr.setDateAdr(zel::Variant::fromDate(date));
+
+    zel::db::StoredProc& proc = dm_.GetFastAddress2;
+    const CloseAfter closing(proc);
+    try {
+        proc.close();
+        proc.setValue(QStringLiteral("@a_ident"), id);
+        proc.setValue(QStringLiteral("@dateAdr"), zel::Variant::fromDate(date));
+        proc.setValue(QStringLiteral("@tipShow"), 1);
+        proc.setValue(QStringLiteral("@AdrOut"), out);
+        proc.setValue(QStringLiteral("@fmtString"), adr.FmtString());
+        proc.setValue(QStringLiteral("@CharSepar"), adr.CharSepar());
+        proc.open();
+        const QString text = TextOf(proc.value(QStringLiteral("@AdrStr")));
+        if (!fast) {
+            const zel::db::Recordset& row = *proc.recordset();
+            const AddressElementList elements = ElementsOf(address);
+            for (int level = kCountry; level <= kHome; ++level) {
+                const int32_t elementId = row.eof() ? 0 : IntOf(row.value(QString::fromUtf16(kIdColumns[level])));
+                elements[level].setid_object(elementId);
+            }
+            FillElements(address);
+        }
+        return text;
+    } catch (const std::exception& e) {
+        KeepError(FailureText(e));
+        throw;
+    }
+}
+
+void TAdrReestr::FillElements(IAddress* address)
+{
+    const QString adrOut = IAddressPtr(address).AdrOut();
+    const AddressElementList elements = ElementsOf(address);
+    for (int level = kCountry; level <= kHome; ++level) {
+        const IObjectsClassPtr& element = elements[level];
+        if (element.id_object() >= 1) {
+            LoadObject(element.get());
+            if (level == kHome) {
+                const IHomePtr home = Query<IHome>(element.get());
+                const bool manual = IsEmptyValue(home.ZipCode());
+                if (manual)
+                    home.setZipCode(AdrOutField(adrOut, QStringLiteral("/z")));
+                home.setflManualZIP(zel::toVBool(manual));
+            }
+            continue;
+        }
+        const QString part = AdrOutField(adrOut, MarkerOf(LevelIndex(level)));
+        if (part.isEmpty())
+            continue;
+        QString rest = part;
+        const qsizetype bar = part.indexOf(u'|');
+        if (bar >= 0) {
+            const QString attrText = part.left(bar);
+            rest = part.mid(bar + 1);
+            if (!IsEmptyValue(attrText)) {
+                const IAttributePtr attr = element.Attr();
+                try {
+                    attr.setid_object(StrToInt(attrText));
+                    LoadAttribute(attr.get());
+                } catch (const std::exception&) {
+                    attr.setid_object(0);
+                }
+            }
+        }
+        if (level == kHome)
+            FillTypedHome(Query<IHome>(element.get()).get(), rest, adrOut);
+        else
+            element.setNaim(rest);
+    }
+    FillRoom(address);
+}
+
+// A house typed into the external string: name | litera type | litera |
+// building type | building, and its postal code from the "/z" part.
+void TAdrReestr::FillTypedHome(IHome* home, const QString& afterAttribute, const QString& adrOut)
+{
+    const IHomePtr h(home);
+    const QStringList fields = afterAttribute.split(u'|');
+    h.setNaim(fields.value(0));
+    if (fields.size() > 1)
+        h.setLiteraType(enLitera(TypeOfField(fields[1])));
+    if (fields.size() > 2)
+        h.setLitera(fields[2]);
+    if (fields.size() > 3)
+        h.setBuildType(enBuilding(TypeOfField(fields[3])));
+    if (fields.size() > 4)
+        h.setBuilding(fields.mid(4).join(u'|'));
+    h.setZipCode(AdrOutField(adrOut, QStringLiteral("/z")));
+    h.setflManualZIP(zel::VTrue);
+}
+
+// The flat: its code from the identifier, its attribute from the "/f" part.
+void TAdrReestr::FillRoom(IAddress* address)
+{
+    const IAddressPtr adr(address);
+    const IRoomPtr room = adr.Room();
+    const QString id = adr.AdrId();
+    if (const qsizetype f = id.indexOf(u'f'); f >= 0)
+        room.setCodeAdr(id.mid(f + 1, 5));
+    try {
+        room.Attr().setid_object(StrToInt(AdrOutField(adr.AdrOut(), QStringLiteral("/f"))));
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("TAdrReestr.FillObjects  pAddress.Room.Attr.id_object"));
+        Log(FailureText(e));
+    }
+    Catching([&] { LoadRoom(room.get()); });
+}
+
+zel::Status TAdrReestr::GetFullAdrId(const QString& CodeUp, enLevel LevelAdr, QString* result)
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.GetFullAdrId"));
+        result->clear();
+        if (IsEmptyValue(CodeUp))
+            return;
+        zel::db::StoredProc& proc = dm_.GetFullAdrId;
+        const CloseAfter closing(proc);
+        proc.close();
+        proc.setValue(QStringLiteral("@CodeUp"), CodeUp);
+        proc.setValue(QStringLiteral("@LevelAdr"), zel::Variant::null());
+        proc.execute();
+        *result = TextOf(proc.value(QStringLiteral("@AdrID")));
+    });
+}
+
+zel::Status TAdrReestr::CheckLevelAdr(const QString& CodeUp, int32_t* result)
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.CheckLevelAdr"));
+        *result = 0;
+        Catching([&] {
+            zel::db::StoredProc& proc = dm_.CheckLevelAdr;
+            proc.close();
+            proc.setValue(QStringLiteral("@CodeUp"), CodeUp);
+            proc.execute();
+            *result = IntOf(proc.returnValue());
+        });
+    });
+}
+
+zel::Status TAdrReestr::GetCodeAdr(enLevel LevelAdr, const QString& CodeUp, QString* result)
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.GetCodeAdr"));
+        *result = NextCode(LevelAdr, CodeUp);
+    });
+}
+
+// The code for a new element: the level letter and the next free number,
+// padded to the level's width (never cut).
+QString TAdrReestr::NextCode(enLevel level, const QString& codeUp)
+{
+    zel::db::StoredProc& proc = dm_.GetCodeAdr;
+    const CloseAfter closing(proc);
+    proc.close();
+    proc.setValue(QStringLiteral("@LevelAdr"), int32_t(level));
+    proc.setValue(QStringLiteral("@CodeUp"), codeUp);
+    proc.open();
+    const QString number = QString::number(IntOf(proc.recordset()->value(QStringLiteral("CodeAdr"))) + 1);
+    const LevelCode* code = RegistryLevelCode(level);
+    return code ? QChar(code->letter) + number.rightJustified(code->width - 1, u'0') : number;
+}
+
+}  // namespace ZelLib

@@ -1,0 +1,121 @@
+// Connecting: the connection, the application role, the version check,
+// and disconnecting with the role released.
+#include "adr_reestr_impl.h"
+#include "field_values.h"
+#include "registry_settings.h"
+
+#include "zellib/model/mylibcom.h"
+#include "zellib/model/version.h"
+
+#include "platform/db/connection_string.h"
+
+namespace ZelLib {
+namespace {
+const QString kRoleNotActive = QStringLiteral("Application role is not activate!");
+const QString kVersionWhenUnknown = QStringLiteral("1.1.0");
+}  // namespace
+
+zel::Status TAdrReestr::Run(const QString& AdrConnectString, zel::VBool* result)
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.Run"));
+        if (!(Connected() && connectString_ == AdrConnectString))
+            Connect(AdrConnectString);
+        *result = zel::toVBool(Connected());
+    });
+}
+
+zel::Status TAdrReestr::Close(zel::VBool* result)
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.Close"));
+        Disconnect();
+        *result = zel::toVBool(!Connected());
+    });
+}
+
+void TAdrReestr::Connect(const QString& connectString)
+{
+    Disconnect();
+    if (!OpenConnection(connectString))
+        return;
+    ActivateAppRole();
+    connectString_ = connectString;
+    if (Connected())
+        CheckVersion();
+}
+
+bool TAdrReestr::OpenConnection(const QString& connectString)
+{
+    try {
+        dm_.ZelConnect.open(connectString);
+        return true;
+    } catch (const zel::ComError& e) {
+        Log(QStringLiteral("Error connect to server! BEGIN =================="));
+        Log(e.message());
+        Log(QStringLiteral("ConnectString= \"%1\"").arg(zel::db::connectionStringForLog(connectString)));
+        Log(QStringLiteral("Error connect to server! END   =================="));
+        error_ = e.message();
+        return false;
+    }
+}
+
+void TAdrReestr::ActivateAppRole()
+{
+    zel::db::StoredProc& proc = dm_.ADOStoredProc1;
+    try {
+        const AppRoleSettings role = ReadAppRoleSettings();
+        proc.setValue(QStringLiteral("@name1"), role.name);
+        proc.setValue(QStringLiteral("@name2"), role.password);
+        proc.setValue(QStringLiteral("@encrypt"), QStringLiteral("none"));
+        proc.setValue(QStringLiteral("@fCreateCookie"), zel::Variant::fromBool(true));
+        proc.execute();
+        cookie_ = proc.value(QStringLiteral("@cookie"));
+    } catch (const std::exception&) {
+        // The server's reason stays out of the log: it may quote the role.
+        KeepError(kRoleNotActive);
+        dm_.ZelConnect.close();
+    }
+}
+
+void TAdrReestr::CheckVersion()
+{
+    QString dbVersion;
+    QString libVersion;
+    zel::db::StoredProc& proc = dm_.getServiceChar;
+    const bool read = Catching([&] {
+        proc.setValue(QStringLiteral("@ServiceChar"), zel::Variant::null());
+        proc.setValue(QStringLiteral("@Version"), zel::Variant::null());
+        proc.execute();
+        serviceChar_ = TextOf(proc.value(QStringLiteral("@ServiceChar")));
+        dbVersion = TextOf(proc.value(QStringLiteral("@Version")));
+        libVersion = VersionReaderOfLibrary().productVersion();
+    });
+    if (!read)
+        dbVersion = kVersionWhenUnknown;
+
+    if (libVersion.left(dbVersion.size()) == dbVersion)
+        return;
+    Log(QStringLiteral("Error compatibility version. Version DB = ") + dbVersion);
+    error_ = QStringLiteral("Ошибка версии базы! Версия базы = \"%1\".\r\n"
+                            "Версия объекта = \"%2\".\r\n"
+                            "Или версия MDAC ниже 2.6.\r\n"
+                            "Подробнее смотрите log-файл!")
+                 .arg(dbVersion, libVersion);
+    dm_.ZelConnect.close();
+}
+
+void TAdrReestr::Disconnect()
+{
+    if (!Connected())
+        return;
+    if (!IsEmptyValue(cookie_)) {
+        Catching([&] {
+            dm_.ADOStoredProc2.setValue(QStringLiteral("@cookie"), cookie_);
+            dm_.ADOStoredProc2.execute();
+        });
+    }
+    dm_.ZelConnect.close();
+}
+
+}  // namespace ZelLib

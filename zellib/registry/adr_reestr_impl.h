@@ -1,0 +1,172 @@
+#pragma once
+// The registry service AdrReestr: one connection to the registry database
+// and every read and write of the registry, each one call of a registry
+// procedure through the data module. A client creates one object, connects
+// it with Run and hands it to every dialog and form.
+//
+// Operations that catch a failure write its message to the log and keep it
+// as Error (never cleared); the others let it reach the client as a failed
+// status. Every operation logs "TAdrReestr." and its name when the debug
+// print flag is on.
+#include "dm_zel.h"
+
+#include "ZelLib_tlb.h"
+#include "platform/com/object.h"
+
+namespace ZelLib {
+
+class TAdrReestr : public zel::Dispatchable<IAdrReestr> {
+public:
+    TAdrReestr();
+
+    // Connection and state (adr_reestr_impl.cpp, adr_reestr_connect.cpp)
+    zel::Status Run(const QString& AdrConnectString, zel::VBool* result) override;
+    zel::Status get_IsDebugPrint(zel::VBool* result) override;
+    zel::Status put_IsDebugPrint(zel::VBool Value) override;
+    zel::Status get_fmtStringRS(QString* result) override;
+    zel::Status put_fmtStringRS(const QString& Value) override;
+    zel::Status get_CharSeparRS(QString* result) override;
+    zel::Status put_CharSeparRS(const QString& Value) override;
+    zel::Status get_ConnectString(QString* result) override;
+    zel::Status get_Active(zel::VBool* result) override;
+    zel::Status get_DateAdr(zel::Variant* result) override;
+    zel::Status put_DateAdr(const zel::Variant& Value) override;
+    zel::Status get_Error(QString* result) override;
+    zel::Status get_rsAttributes(zel::ComPtr<ZelData::IRecordset>* result) override;
+    zel::Status get_rsRajonEA(zel::ComPtr<ZelData::IRecordset>* result) override;
+    zel::Status get_rsAttributeEA(zel::ComPtr<ZelData::IRecordset>* result) override;
+    zel::Status get_rsElemAdr(zel::ComPtr<ZelData::IRecordset>* result) override;
+    zel::Status Close(zel::VBool* result) override;
+
+    // Retrieval (adr_reestr_address.cpp, adr_reestr_load.cpp)
+    zel::Status GetAddress(IAddress* Address, zel::VBool FastMetod, zel::VBool* result) override;
+    zel::Status ODSOLEGetAddress(IAddress* Address, zel::VBool FastMetod, zel::ComPtr<IAddress>* result) override;
+    zel::Status LoadElemAdr(IAbstractClass* ElemAdr, enLevel* result) override;
+    zel::Status GetFullAdrId(const QString& CodeUp, enLevel LevelAdr, QString* result) override;
+    zel::Status CheckLevelAdr(const QString& CodeUp, int32_t* result) override;
+    zel::Status GetCodeAdr(enLevel LevelAdr, const QString& CodeUp, QString* result) override;
+
+    // Lists (adr_reestr_lists.cpp)
+    zel::Status GetRsElemAdr(IObjectsClass* ElemAdr, IRajon* CurrentRajon, zel::VBool Untimely, int32_t* result) override;
+    zel::Status FindElemAdr(IObjectsClass* ElemAdr, IRajon* CurrentRajon, zel::VBool IsEntry, zel::VBool Untimely,
+                            int32_t* result) override;
+    zel::Status GetRsStreet(IObjectsClass* ElemAdr, IRajon* CurrentRajon, zel::VBool IsEntry, zel::VBool Untimely,
+                            zel::VBool isAllCity, int32_t* result) override;
+    zel::Status GetRsHome(IObjectsClass* ElemAdr, IRajon* CurrentRajon, zel::VBool IsEntry, zel::VBool Untimely,
+                          enEvenness Evenness, int32_t* result) override;
+    zel::Status GetRsABCElemAdr(IObjectsClass* ElemAdr, IRajon* CurrentRajon, zel::VBool Untimely,
+                                zel::VBool isAllCity, int32_t* result) override;
+    zel::Status GetRsAttributes(int32_t Levels, int32_t* result) override;
+    zel::Status GetRsAttributeEA(IObjectsClass* ElemAdr, int32_t* result) override;
+    zel::Status GetRsRajonEA(IObjectsClass* ElemAdr, int32_t* result) override;
+    zel::Status GetRSOrgan() override;
+    zel::Status GetRajonEA(IObjectsClass* ElemAdr, zel::ComPtr<IRajon>* result) override;
+    zel::Status FindAddress(const QString& CodeUp, const QString& StreetName, zel::VBool IsEntry,
+                            const QString& NumHome, zel::ComPtr<ZelData::IRecordset>* result) override;
+
+    // Maintenance and checks (adr_reestr_maintain.cpp, adr_reestr_checks.cpp)
+    zel::Status SaveElemAdr(IAbstractClass* ElemAdr) override;
+    zel::Status RenameAdr(IAbstractClass* ElemAdr) override;
+    zel::Status DelElemAdr(IAbstractClass* ElemAdr, zel::VBool* result) override;
+    zel::Status CheckChildren(const QString& CodeUp, zel::VBool* result) override;
+    zel::Status CheckObject(IAbstractClass* ElemAdr, zel::VBool* result) override;
+    zel::Status CheckParent(int32_t id_ElemAdr, int32_t* result) override;
+    zel::Status UpdRajonElemAdr(int32_t id_ElemAdr, int32_t id_Rajon) override;
+    zel::Status DelRajonElemAdr(int32_t id_ElemAdr) override;
+    zel::Status UpdHomeZIP(int32_t idElemAdr, const QString& ZIP) override;
+    zel::Status SaveOrg(IAbstractClass* Org) override;
+    zel::Status DelOrg(IAbstractClass* Org, zel::VBool* result) override;
+
+    // Saving an address (adr_reestr_save.cpp)
+    zel::Status SaveAddress(IAddress* Address, zel::VBool IsSave, zel::VBool* result) override;
+
+    // History (adr_reestr_history.cpp)
+    zel::Status GetHistory(int32_t id_ElemAdr) override;
+    zel::Status GetHistory_By_Address(const QString& Address, zel::VBool FullAdr) override;
+    zel::Status ViewPrevious(IObjectsClass* ElemAdr, enTypeShowPrevious TypeShow, zel::Variant* result) override;
+    zel::Status IsDelHistory(int32_t id_ElemAdr, zel::VBool* result) override;
+    zel::Status DelHistory(int32_t id_ElemAdr, int32_t id_parent, int32_t Type_Relation) override;
+    zel::Status UpdLikvChild(IObjectsClass* ElemAdr, const zel::Variant& OldDateLikv, int32_t* result) override;
+    zel::Status UpdUnionEA(IObjectsClass* ElemAdr1, IObjectsClass* ElemAdr2) override;
+
+    // Free-text search (adr_reestr_search.cpp)
+    zel::Status FindAddressByString(const QString& AddressString, enLevel TypeObject, zel::VBool IsLikv,
+                                    zel::VBool IsZIPCode, zel::ComPtr<ZelData::IRecordset>* result) override;
+
+protected:
+    ~TAdrReestr() override;
+
+private:
+    // Log and kept error
+    void Log(const QString& message) const;
+    void KeepError(const QString& message);  // logs it and keeps it as Error
+    // Runs body; a failure is logged and kept as Error, and the answer is false.
+    template <class F>
+    bool Catching(F&& body);
+    bool Connected() const { return dm_.ZelConnect.isOpen(); }
+
+    // Connection
+    void Connect(const QString& connectString);
+    bool OpenConnection(const QString& connectString);
+    void ActivateAppRole();
+    void CheckVersion();
+    void Disconnect();
+
+    // Reading addresses and objects
+    bool ReadAddressAtItsDate(IAddress* address, bool fast);
+    QString ReadAddress(IAddress* address, bool fast);
+    void FillElements(IAddress* address);
+    void FillTypedHome(IHome* home, const QString& afterAttribute, const QString& adrOut);
+    void FillRoom(IAddress* address);
+    enLevel LoadObject(IAbstractClass* object);
+    void LoadElement(IObjectsClass* element);
+    void LoadLevelData(IObjectsClass* element);
+    void LoadAttribute(IAttribute* attribute);
+    void LoadOrgan(IIssueOrgan* organ);
+    void LoadRoom(IRoom* room);
+    QString NextCode(enLevel level, const QString& codeUp);
+
+    // Lists
+    int32_t ListOfLevel(IObjectsClass* pattern, IRajon* rajon, bool byName, bool isEntry, bool untimely);
+
+    // Writing
+    void SendElement(IObjectsClass* element, int opKod);
+    void SendLevelData(IObjectsClass* element, int opKod);
+    bool FindDuplicate(IAbstractClass* object);
+    bool SaveAddressElements(IAddress* address, bool isSave);
+    void AdoptOrCreate(IObjectsClass* element);
+    QString RebuiltAdrOut(IAddress* address, const QString& adrOutAsRead);
+
+    Tdm dm_;
+    double dateAdr_ = 0;  // the viewing date
+    bool debugPrint_ = false;
+    QString loginName_;
+    QString error_;
+    QString serviceChar_;
+    QString fmtStringRS_;
+    QString charSeparRS_;
+    QString connectString_;
+    zel::Variant cookie_;  // of the active application role
+    int32_t foundId_ = 0;  // left by CheckObject for SaveAddress
+    zel::ComPtr<ZelData::IRecordset> rsAttributes_;
+    zel::ComPtr<ZelData::IRecordset> rsRajonEA_;
+    zel::ComPtr<ZelData::IRecordset> rsAttributeEA_;
+    zel::ComPtr<ZelData::IRecordset> rsElemAdr_;
+};
+
+// The message of a failure as the client reads it.
+QString FailureText(const std::exception& failure);
+
+template <class F>
+bool TAdrReestr::Catching(F&& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception& e) {
+        KeepError(FailureText(e));
+    }
+    return false;
+}
+
+}  // namespace ZelLib

@@ -1,0 +1,239 @@
+// Loading single objects: elements with their level's own data, attributes,
+// issuing organisations and flats.
+#include "adr_reestr_impl.h"
+#include "field_values.h"
+
+#include "zellib/model/accessors.h"
+#include "zellib/model/mylibcom.h"
+#include "zellib/model/zelfunc.h"
+
+namespace ZelLib {
+namespace {
+
+constexpr int32_t kOrganKind = -20;
+
+// Runs a single-object procedure for an element id; the row when it found
+// the object, else null. The caller closes the component.
+const zel::db::Recordset* FindById(zel::db::StoredProc& proc, const QString& idParameter, int32_t id)
+{
+    proc.close();
+    proc.setValue(idParameter, id);
+    proc.open();
+    return IntOf(proc.returnValue()) == 1 ? proc.recordset().get() : nullptr;
+}
+
+const zel::db::Recordset* FindElementData(zel::db::StoredProc& proc, int32_t id)
+{
+    return FindById(proc, QStringLiteral("@id_elemAdr"), id);
+}
+
+zel::Variant DateColumn(const zel::db::Recordset& row, const QString& column)
+{
+    return zel::Variant::fromDate(DateOf(row.value(column)));
+}
+
+// Litera and building types are stored one lower than the enumerations;
+// Null is none.
+int32_t TypeColumn(const zel::db::Recordset& row, const QString& column)
+{
+    const zel::Variant value = row.value(column);
+    return value.isNull() ? 0 : IntOf(value) + 1;
+}
+
+}  // namespace
+
+zel::Status TAdrReestr::LoadElemAdr(IAbstractClass* ElemAdr, enLevel* result)
+{
+    return zel::guarded([&] { *result = LoadObject(ElemAdr); });
+}
+
+// The kind of the object is the answer also when loading it failed.
+enLevel TAdrReestr::LoadObject(IAbstractClass* object)
+{
+    Log(QStringLiteral("TAdrReestr.LoadElemAdr"));
+    if (!object)
+        return levNone;
+    int32_t kind = 0;
+    Catching([&] {
+        kind = GetTypeElemAdr(object);
+        switch (kind) {
+        case kOrganKind: LoadOrgan(Query<IIssueOrgan>(object).get()); break;
+        case levAttribute: LoadAttribute(Query<IAttribute>(object).get()); break;
+        case levRoom: LoadRoom(Query<IRoom>(object).get()); break;
+        default: LoadElement(Query<IObjectsClass>(object).get()); break;
+        }
+    });
+    return enLevel(kind);
+}
+
+// By its id, or by its codes when the id is 0. An element that is gone is
+// cleared, and named so when it had an id.
+void TAdrReestr::LoadElement(IObjectsClass* element)
+{
+    Log(QStringLiteral("TAdrReestr.GetElemAdr"));
+    if (!Connected())
+        return;
+    const IObjectsClassPtr el(element);
+    {
+        zel::db::StoredProc& proc = dm_.GetElemAdr;
+        const CloseAfter closing(proc);
+        proc.close();
+        proc.setValue(QStringLiteral("@id_elemAdr"), el.id_object());
+        proc.setValue(QStringLiteral("@CodeUp"), el.CodeUp());
+        proc.setValue(QStringLiteral("@CodeAdr"), el.CodeAdr());
+        proc.open();
+        if (IntOf(proc.returnValue()) != 1) {
+            const bool hadId = el.id_object() > 0;
+            el.Clear();
+            if (hadId)
+                el.setNaim(QStringLiteral("Объект не найден"));
+            return;
+        }
+        const zel::db::Recordset& row = *proc.recordset();
+        el.setid_object(IntOf(row.value(QStringLiteral("id_elemAdr"))));
+        el.setid_parent(IntOf(row.value(QStringLiteral("id_parent"))));
+        el.setCodeUp(TrimmedOf(row.value(QStringLiteral("CodeUp"))));
+        el.setCodeAdr(TrimmedOf(row.value(QStringLiteral("CodeAdr"))));
+        el.setAdrId(TrimmedOf(row.value(QStringLiteral("AdrId"))));
+        el.setLevelAdr(enLevel(IntOf(row.value(QStringLiteral("id_level")))));
+        el.setNaim(TrimmedOf(row.value(QStringLiteral("naim"))));
+        if (const int32_t org = IntOf(row.value(QStringLiteral("OrgAward"))); org > 0) {
+            const IIssueOrganPtr organ = el.OrgAward();
+            organ.setid_object(org);
+            LoadOrgan(organ.get());
+        }
+        el.setNumAward(TextOf(row.value(QStringLiteral("NumAward"))));
+        el.setDateAward(DateColumn(row, QStringLiteral("DateAward")));
+        if (const int32_t org = IntOf(row.value(QStringLiteral("OrgLikv"))); org > 0) {
+            const IIssueOrganPtr organ = el.OrgLikv();
+            organ.setid_object(org);
+            LoadOrgan(organ.get());
+        }
+        el.setNumLikv(TextOf(row.value(QStringLiteral("NumLikv"))));
+        el.setDateLikv(DateColumn(row, QStringLiteral("DateLikv")));
+        el.setTruthLevel(IntOf(row.value(QStringLiteral("TruthLevel"))));
+        el.setComment(TextOf(row.value(QStringLiteral("Comment"))));
+        el.setMotiveLikv(enMotiveLikv(IntOf(row.value(QStringLiteral("MotiveLikv")))));
+        const IAttributePtr attr = el.Attr();
+        attr.setid_object(IntOf(row.value(QStringLiteral("id_attr"))));
+        LoadAttribute(attr.get());
+    }
+    LoadLevelData(element);
+}
+
+void TAdrReestr::LoadLevelData(IObjectsClass* element)
+{
+    const IObjectsClassPtr el(element);
+    const int32_t id = el.id_object();
+    switch (el.LevelAdr()) {
+    case levCountry: {
+        Log(QStringLiteral("TAdrReestr.GetCountry"));
+        const CloseAfter closing(dm_.GetCountry);
+        if (const zel::db::Recordset* row = FindElementData(dm_.GetCountry, id)) {
+            const ICountryPtr country = Query<ICountry>(element);
+            country.setFullNaim(TextOf(row->value(QStringLiteral("FullNaim"))));
+            country.setFullNaimRP(TextOf(row->value(QStringLiteral("FullNaimRP"))));
+            country.setNaimEng(TextOf(row->value(QStringLiteral("NaimEng"))));
+            country.setFullNaimEng(TextOf(row->value(QStringLiteral("FullNaimEng"))));
+            country.setCodeA2(TextOf(row->value(QStringLiteral("CodeA2"))));
+            country.setCodeA3(TextOf(row->value(QStringLiteral("CodeA3"))));
+        }
+        break;
+    }
+    case levCity: {
+        Log(QStringLiteral("TAdrReestr.GetCity"));
+        const CloseAfter closing(dm_.GetCity);
+        if (const zel::db::Recordset* row = FindElementData(dm_.GetCity, id))
+            ICityPtr(Query<ICity>(element)).setConcernment(enLevel(IntOf(row->value(QStringLiteral("Concernment")))));
+        break;
+    }
+    case levRajon: {
+        Log(QStringLiteral("TAdrReestr.GetDistrict"));
+        const CloseAfter closing(dm_.GetRajon);
+        if (const zel::db::Recordset* row = FindElementData(dm_.GetRajon, id))
+            IRajonPtr(Query<IRajon>(element)).setShortName(TextOf(row->value(QStringLiteral("ShortNaim"))));
+        break;
+    }
+    case levSettlement:
+    case levStreet: {
+        Log(QStringLiteral("TAdrReestr.GetStreet"));
+        zel::db::StoredProc& proc = el.LevelAdr() == levStreet ? dm_.GetStreet : dm_.GetSettlement;
+        const CloseAfter closing(proc);
+        if (const zel::db::Recordset* row = FindElementData(proc, id)) {
+            const IStreetPtr street = Query<IStreet>(element);
+            street.setPrefix(TrimmedOf(row->value(QStringLiteral("prefix"))));
+            street.setExchStr(TrimmedOf(row->value(QStringLiteral("ExchStr"))));
+            street.setisActual(zel::toVBool(IntOf(row->value(QStringLiteral("Act"))) == 0));
+            street.setSpravka(TrimmedOf(row->value(QStringLiteral("spravka"))));
+        }
+        break;
+    }
+    case levHome: {
+        Log(QStringLiteral("TAdrReestr.GetHome"));
+        const CloseAfter closing(dm_.GetHome);
+        if (const zel::db::Recordset* row = FindElementData(dm_.GetHome, id)) {
+            const IHomePtr home = Query<IHome>(element);
+            home.setLitera(TrimmedOf(row->value(QStringLiteral("Litera"))));
+            home.setZipCode(TrimmedOf(row->value(QStringLiteral("ZIPCode"))));
+            home.setisActual(zel::toVBool(IntOf(row->value(QStringLiteral("Act"))) == 0));
+            home.setflManualZIP(zel::toVBool(IsEmptyValue(home.ZipCode())));
+            home.setBuilding(TrimmedOf(row->value(QStringLiteral("building"))));
+            home.setLiteraType(enLitera(TypeColumn(*row, QStringLiteral("LiteraType"))));
+            home.setBuildType(enBuilding(TypeColumn(*row, QStringLiteral("BuildType"))));
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void TAdrReestr::LoadAttribute(IAttribute* attribute)
+{
+    Log(QStringLiteral("TAdrReestr.GetAttribute"));
+    if (!Connected())
+        return;
+    const IAttributePtr attr(attribute);
+    zel::db::StoredProc& proc = dm_.spGetAttrib;
+    const CloseAfter closing(proc);
+    const zel::db::Recordset* row = FindById(proc, QStringLiteral("@id_attr"), attr.id_object());
+    if (!row) {
+        attr.Clear();
+        return;
+    }
+    attr.setid_object(IntOf(row->value(QStringLiteral("id_attr"))));
+    attr.setNaim(TrimmedOf(row->value(QStringLiteral("naim"))));
+    attr.setFullNaim(TrimmedOf(row->value(QStringLiteral("FullNaim"))));
+    attr.setNaim1(TrimmedOf(row->value(QStringLiteral("Naim1"))));
+    attr.setNaim2(TrimmedOf(row->value(QStringLiteral("Naim2"))));
+    attr.setShowMode(enShowMode(IntOf(row->value(QStringLiteral("ShowMode")))));
+    attr.setLevels(IntOf(row->value(QStringLiteral("Levels"))));
+}
+
+void TAdrReestr::LoadOrgan(IIssueOrgan* organ)
+{
+    Log(QStringLiteral("TAdrReestr.GetOrgan"));
+    if (!Connected())
+        return;
+    const IIssueOrganPtr org(organ);
+    zel::db::StoredProc& proc = dm_.GetOrgan;
+    const CloseAfter closing(proc);
+    FindById(proc, QStringLiteral("@id_org"), org.id_object());
+    const zel::db::Recordset& row = *proc.recordset();
+    org.setNaim(TextOf(row.value(QStringLiteral("Naim"))));
+    org.setFullNaim(TextOf(row.value(QStringLiteral("FullNaim"))));
+}
+
+// A flat is not in the registry: its name is its code without leading
+// zeros, and only its attribute is read.
+void TAdrReestr::LoadRoom(IRoom* room)
+{
+    Log(QStringLiteral("TAdrReestr.GetRoom"));
+    const IRoomPtr r(room);
+    r.setNaim(r.CodeAdr());
+    while (r.Naim().startsWith(u'0'))
+        r.setNaim(r.Naim().mid(1));
+    if (const IAttributePtr attr = r.Attr(); attr.id_object() > 0)
+        LoadAttribute(attr.get());
+}
+
+}  // namespace ZelLib

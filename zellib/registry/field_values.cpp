@@ -1,0 +1,42 @@
+#include "field_values.h"
+
+#include "zellib/model/mylibcom.h"
+
+namespace ZelLib {
+
+int32_t IntOf(const zel::Variant& value)
+{
+    return value.toInt32Or(0);
+}
+
+QString TextOf(const zel::Variant& value)
+{
+    return value.toTextOr();
+}
+
+QString TrimmedOf(const zel::Variant& value)
+{
+    return TrimBlanks(value.toTextOr());
+}
+
+double DateOf(const zel::Variant& value)
+{
+    double date = 0;
+    return value.toDate(&date).succeeded() ? date : 0;
+}
+
+zel::Variant DateOrNull(double date)
+{
+    return date > 0 ? zel::Variant::fromDate(date) : zel::Variant::null();
+}
+
+int32_t StrToInt(const QString& text)
+{
+    bool ok = false;
+    const int32_t value = TrimBlanks(text).toInt(&ok);
+    if (!ok)
+        throw zel::ComError(zel::hr::TypeMismatch, QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+}  // namespace ZelLib
