@@ -5,6 +5,7 @@
 //   v.FileVersion                           # property get by name
 //   v.Values("CompanyName")                 # parameterised property / method
 //   a = zelcom.create("ZelLib.Address"); a.AdrId = "c643r34t001i004"
+//   rs.Fields("Naim").Value, rs.Fields["Naim"]  # calling or indexing an object reaches its default member (id 0)
 //
 // Variants map to Python values: Empty and Null to None, booleans to bool,
 // integers to int, doubles to float, dates to datetime.datetime, texts to str,
@@ -102,6 +103,19 @@ public:
                 values.push_back(toVariant(a));
             return self.invoke(id, kind, values);
         });
+    }
+
+    // The default member (dispatch id 0): a parameterised property such as Item, or a value.
+    py::object callDefault(const py::args& args) const
+    {
+        std::vector<Variant> values;
+        for (const py::handle& a : args)
+            values.push_back(toVariant(a));
+        const zel::InterfaceInfo& itf = info();
+        const InvokeKind kind = itf.find(0, InvokeKind::PropertyGet) ? InvokeKind::PropertyGet : InvokeKind::Method;
+        if (!itf.find(0, kind))
+            throw py::type_error(std::string(itf.name) + " has no default member");
+        return invoke(0, kind, values);
     }
 
     void setAttr(const std::string& name, const py::handle& value) const
@@ -230,6 +244,8 @@ class ComError(Exception):
         .def("__getattr__", &Object::getAttr)
         .def("__setattr__", &Object::setAttr)
         .def("__dir__", &Object::members)
+        .def("__call__", &Object::callDefault)
+        .def("__getitem__", [](const Object& a, const py::object& key) { return a.callDefault(py::make_tuple(key)); })
         .def("__eq__", [](const Object& a, const py::object& b) {
             return py::isinstance<Object>(b) && a.object().get() == b.cast<const Object&>().object().get();
         })

@@ -55,6 +55,11 @@ public:
         next_.reset();
         return zel::Status::ok();
     }
+    zel::Status get_Lookup(const zel::Variant& key, QString* r) override
+    {
+        *r = QStringLiteral("value of ") + key.toTextOr();
+        return zel::Status::ok();
+    }
     zel::Status Twice(int32_t value, int32_t* r) override { return give(r, value * 2); }
 
 private:

@@ -36,6 +36,9 @@ class ZelcomTest(unittest.TestCase):
         self.assertEqual(self.sample.Item(4), "item 4")
         self.assertEqual(self.sample.Describe(), "missing")
         self.assertEqual(self.sample._invoke(self.sample._dispid("twice"), "method", 21), 42)
+        # Calling or indexing an object reaches its default member, as in rs.Fields("Naim").Value.
+        self.assertEqual(self.sample("Naim"), "value of Naim")
+        self.assertEqual(self.sample[3], "value of 3")
 
     def test_failures_raise_com_error(self):
         with self.assertRaises(zelcom.ComError) as caught:
