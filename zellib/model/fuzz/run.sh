@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of the address model with clang and runs each for a
+# bounded time. Exits non-zero on a finding (the input is kept beside the
+# build as <target>-crash-...).
+#
+#   zellib/model/fuzz/run.sh [seconds per target, default 20]
+#
+# ZEL_FUZZ_BUILD_DIR names the build folder (default build/fuzz-model).
+set -euo pipefail
+
+seconds=${1:-20}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+build=${ZEL_FUZZ_BUILD_DIR:-$root/build/fuzz-model}
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPython3_EXECUTABLE=/usr/bin/python3 > "$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+cmake --build "$build" -j 2
+
+for target in adrid_fuzz adrout_fuzz format_fuzz; do
+  corpus=$build/corpus/$target
+  mkdir -p "$corpus"
+  echo "== $target, ${seconds}s"
+  "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -dict="$here/$target.dict" -artifact_prefix="$build/$target-" "$corpus"
+done
+echo "fuzz: no findings"
