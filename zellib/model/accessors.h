@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace ZelLib {
@@ -26,10 +26,11 @@ zel::Status StoreField(T& field, V&& value)
     return zel::Status::ok();
 }
 
-// Equal texts; inline, for the short codes compared on the busy paths.
+// Equal texts, compared as memory (also the same memory).
 inline bool SameText(QStringView a, QStringView b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    return a.size() == b.size() &&
+           (a.data() == b.data() || std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0);
 }
 
 // target := value, written into target's own buffer when it has one of its
@@ -39,12 +40,13 @@ inline void AssignText(QString& target, QStringView value)
 {
     if (SameText(target, value))
         return;
-    if (target.isDetached() && target.capacity() >= value.size()) {
-        target.resize(value.size());
-        std::copy(value.begin(), value.end(), target.data());
-    } else {
+    if (!target.isDetached() || target.capacity() < value.size()) {
         target = value.toString();
+        return;
     }
+    if (target.size() != value.size())
+        target.resize(value.size());
+    std::memmove(target.data(), value.data(), size_t(value.size()) * sizeof(QChar));
 }
 
 // target := the empty text, keeping a buffer of its own for the next AssignText.

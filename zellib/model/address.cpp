@@ -77,7 +77,7 @@ zel::Status TAddress::get_AdrId(QString* result)
 // again does nothing; a blank value is only stored.
 zel::Status TAddress::put_AdrId(const QString& value)
 {
-    if (value == adrId_)
+    if (SameText(value, adrId_))
         return zel::Status::ok();
     adrId_ = value;
     if (IsEmptyValue(value))

@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 
 namespace ZelLib {
 namespace {
@@ -46,11 +47,13 @@ void AssignJoined(QString& target, std::initializer_list<QStringView> pieces)
         return;
     if (!target.isDetached() || target.capacity() < size)
         target = QString(size, Qt::Uninitialized);
-    else
+    else if (target.size() != size)
         target.resize(size);
     QChar* out = target.data();
-    for (QStringView piece : pieces)
-        out = std::copy(piece.begin(), piece.end(), out);
+    for (QStringView piece : pieces) {
+        std::memcpy(out, piece.data(), size_t(piece.size()) * sizeof(QChar));
+        out += piece.size();
+    }
 }
 
 // Through the element's Set_CodeAdr. An element whose code is already the
@@ -84,38 +87,48 @@ void SetCodesUp(const Elements& elements, const Codes& codes)
     elements[kHome]->setCodeUp(view.left(upTo[kStreet]));
 }
 
-// The level of each ASCII character that is a level letter, -1 for the others.
-constexpr std::array<int8_t, 128> kLevelOfLetter = [] {
-    std::array<int8_t, 128> levels{};
-    levels.fill(-1);
+// Where the level letters and the "i" of the letter form first occur in a
+// value (-1: nowhere), found in one pass.
+struct Letters {
+    std::array<qsizetype, kLevelCount> first;
+    qsizetype i = -1;
+};
+
+constexpr int8_t kLetterI = kLevelCount;
+
+// The level of each ASCII character that is a level letter, kLetterI for "i",
+// -1 for the others.
+constexpr std::array<int8_t, 128> kLetterIndex = [] {
+    std::array<int8_t, 128> index{};
+    index.fill(-1);
     for (int i = 0; i < kLevelCount; ++i)
-        levels[kLevelCodes[i].letter] = int8_t(i);
-    return levels;
+        index[kLevelCodes[i].letter] = int8_t(i);
+    index[u'i'] = kLetterI;
+    return index;
 }();
 
-// Where each level letter first occurs in the value (-1: nowhere), found in
-// one pass.
-std::array<qsizetype, kLevelCount> FirstLetters(QStringView value)
+Letters FindLetters(QStringView value)
 {
-    std::array<qsizetype, kLevelCount> first;
+    std::array<qsizetype, kLevelCount + 1> first;
     first.fill(-1);
-    int missing = kLevelCount;
-    for (qsizetype p = 0; p < value.size() && missing > 0; ++p) {
-        const char16_t c = value[p].unicode();
-        const int level = c < kLevelOfLetter.size() ? kLevelOfLetter[c] : -1;
-        if (level >= 0 && first[level] < 0) {
-            first[level] = p;
-            --missing;
-        }
+    const char16_t* begin = value.utf16();
+    const char16_t* end = begin + value.size();
+    for (const char16_t* c = begin; c != end; ++c) {
+        const int index = *c < kLetterIndex.size() ? kLetterIndex[*c] : -1;
+        if (index >= 0 && first[index] < 0)
+            first[index] = c - begin;
     }
-    return first;
+    Letters letters;
+    std::copy_n(first.begin(), kLevelCount, letters.first.begin());
+    letters.i = first[kLetterI];
+    return letters;
 }
 
 // The codes are the pieces of the value: every kind stores the code it is
 // given, and Clear leaves it empty.
-void ReadLetterForm(const Elements& elements, const QString& value, Codes& codes)
+void ReadLetterForm(const Elements& elements, const QString& value, const std::array<qsizetype, kLevelCount>& first,
+                    Codes& codes)
 {
-    const std::array<qsizetype, kLevelCount> first = FirstLetters(value);
     for (int i = 0; i < kLevelCount; ++i) {
         if (first[i] < 0) {
             elements[i]->clear();
@@ -168,8 +181,9 @@ void ReadPositionalForm(const Elements& elements, const QString& value)
 
 void ReadAdrId(const AddressElements& elements, const QString& value, ElementCodes& codes)
 {
-    if (value.contains(u'i')) {
-        ReadLetterForm(elements.data, value, codes.codes_);
+    const Letters letters = FindLetters(value);
+    if (letters.i >= 0) {
+        ReadLetterForm(elements.data, value, letters.first, codes.codes_);
         return;
     }
     ReadPositionalForm(elements.data, value);
@@ -189,14 +203,27 @@ void ComposeAdrId(const ElementCodes& codes, const QString& serviceChar, QString
 
 void ComposeAdrIdMask(const ElementCodes& codes, QString& mask)
 {
-    std::array<QStringView, kLevelCount> present;  // the codes not blank
+    std::array<bool, kLevelCount> present;
     for (int i = 0; i < kLevelCount; ++i)
-        present[i] = IsEmptyValue(codes[i]) ? QStringView() : codes[i];
-    const bool anyRajon = present[kRajon].isEmpty() && present[kHome].isEmpty() &&
-                          !(present[kSettlement].isEmpty() && present[kStreet].isEmpty());
-    AssignJoined(mask, {present[kCountry], present[kRegion], present[kArea], present[kCity],
-                        anyRajon ? QStringView(u"___") : present[kRajon], present[kSettlement], present[kStreet],
-                        present[kHome], present[kHome].isEmpty() ? QStringView() : present[kRoom], u"%"});
+        present[i] = !IsEmptyValue(codes[i]);
+    JoinedText text;
+    const auto appendPresent = [&](int level) {
+        if (present[level])
+            text.append(codes[level]);
+    };
+    for (int level : {kCountry, kRegion, kArea, kCity})
+        appendPresent(level);
+    if (present[kRajon])
+        text.append(codes[kRajon]);
+    else if (!present[kHome] && (present[kSettlement] || present[kStreet]))
+        text.append(u"___");
+    appendPresent(kSettlement);
+    appendPresent(kStreet);
+    if (present[kHome]) {
+        text.append(codes[kHome]);
+        appendPresent(kRoom);
+    }
+    AssignJoined(mask, {text.view(), u"%"});
 }
 
 QString NormalizeServiceChar(const QString& value)

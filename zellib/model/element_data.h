@@ -1,15 +1,16 @@
 #pragma once
-// What the address reads and sets of its own elements on its busy paths (the
-// identifier put and the text form): the fields themselves, without the copies
-// and reference counting of the interface members. Every element of this
-// library offers it; operations run the overridable operation of the
-// element's actual class and report failure as zel::ComError.
+// Direct access of this library's objects to the objects they own, on the busy
+// paths (the identifier put and the text form): the fields themselves, without
+// the copies and reference counting of the interface members. Operations run
+// the overridable operation of the object's actual class and report failure
+// as zel::ComError.
 #include "ZelLib_tlb.h"
 
 #include <QString>
 
 namespace ZelLib {
 
+// An element, as its address sees it.
 class ElementData {
 public:
     virtual const QString& naim() const = 0;
@@ -27,6 +28,15 @@ public:
 
 protected:
     ~ElementData() = default;
+};
+
+// An attribute or organisation, as the element that owns it sees it.
+class OwnedObjectData {
+public:
+    virtual void clear() = 0;  // Clear of the actual class
+
+protected:
+    ~OwnedObjectData() = default;
 };
 
 }  // namespace ZelLib

@@ -33,6 +33,14 @@ void CopyIntoOwned(const zel::ComPtr<I>& owned, I* value)
         zel::check(owned->AssignObj(value, &done));
 }
 
+// The direct access to an owned object, which must be one of this library's.
+OwnedObjectData* OwnedDataOf(IAbstractClass* object)
+{
+    if (auto* data = dynamic_cast<OwnedObjectData*>(object))
+        return data;
+    throw zel::ComError(zel::hr::NoInterface, QStringLiteral("The object is not a registry object of ZelLib"));
+}
+
 }  // namespace
 
 template <class Itf>
@@ -44,6 +52,7 @@ zel::Status TObjectsClassT<Itf>::finalConstruct()
         zel::check(orgAward_->put_ObjectType(goOrgan));
         orgLikv_ = NewObject<IssueOrgan>();
         zel::check(orgLikv_->put_ObjectType(goOrgan));
+        owned_ = {OwnedDataOf(attr_.get()), OwnedDataOf(orgAward_.get()), OwnedDataOf(orgLikv_.get())};
         this->ClearObject();
     });
 }
@@ -228,10 +237,8 @@ bool TObjectsClassT<Itf>::ClearObject()
 {
     TAbstractClassT<Itf>::ClearObject();
     this->objectType_ = goAddrObject;
-    zel::VBool done{};
-    zel::check(attr_->Clear(&done));
-    zel::check(orgAward_->Clear(&done));
-    zel::check(orgLikv_->Clear(&done));
+    for (OwnedObjectData* owned : owned_)
+        owned->clear();
     ClearText(codeAdr_);
     ClearText(codeUp_);
     numAward_.clear();

@@ -6,6 +6,8 @@
 #include "accessors.h"
 #include "element_data.h"
 
+#include <array>
+
 namespace ZelLib {
 
 template <class Itf>
@@ -78,6 +80,7 @@ protected:
     zel::ComPtr<IAttribute> attr_;
     zel::ComPtr<IIssueOrgan> orgAward_;
     zel::ComPtr<IIssueOrgan> orgLikv_;
+    std::array<OwnedObjectData*, 3> owned_{};  // the three above, for their Clear
     enMotiveLikv motiveLikv_ = mlNone;
     bool isActual_ = false;
 };

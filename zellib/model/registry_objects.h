@@ -2,11 +2,14 @@
 // The registry objects that are not address elements: the attribute (the kind
 // word of an element with its forms and placement) and the issuing organisation.
 #include "abstract_class.h"
+#include "element_data.h"
 
 namespace ZelLib {
 
-class TAttribute : public TAbstractClassT<IAttribute> {
+class TAttribute : public TAbstractClassT<IAttribute>, public OwnedObjectData {
 public:
+    void clear() override { ClearObject(); }
+
     zel::Status get_FullNaim(QString* result) override;
     zel::Status put_FullNaim(const QString& value) override;
     zel::Status get_ShowMode(enShowMode* result) override;
@@ -31,8 +34,10 @@ private:
     int32_t levels_ = 0;  // bits of the levels the attribute may be used on
 };
 
-class TIssueOrgan : public TAbstractClassT<IIssueOrgan> {
+class TIssueOrgan : public TAbstractClassT<IIssueOrgan>, public OwnedObjectData {
 public:
+    void clear() override { ClearObject(); }
+
     zel::Status get_FullNaim(QString* result) override;
     zel::Status put_FullNaim(const QString& value) override;
 
