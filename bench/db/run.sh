@@ -37,28 +37,24 @@ fi
 "$PGBIN/psql" -X -Atc "SELECT 'houses: ' || count(*) FROM adr.elem WHERE id_level = 80" -d "$db"
 
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
-# the benchmark sessions activate the application role once (a cheap check
-# per transaction; the call itself is measured by pgbench's statement times)
-"$PGBIN/psql" -X -q -d "$db" -c "
-CREATE OR REPLACE FUNCTION public.bench_activate() RETURNS void LANGUAGE plpgsql AS \$\$
-BEGIN
-  IF NOT EXISTS (SELECT 1 FROM adr.approle_session WHERE pid = pg_backend_pid() AND backend_start = adr.backend_start()) THEN
-    INSERT INTO adr.approle_session (pid, backend_start, role_name) VALUES (pg_backend_pid(), adr.backend_start(), 'bench')
-    ON CONFLICT (pid) DO UPDATE SET backend_start = excluded.backend_start;
-  END IF;
-END \$\$;"
+# Each pgbench connection activates the application role once, the way the
+# programs do (sp_setapprole on its first transaction, remembered in a client
+# variable); every transaction after that is the measured call alone.
+activate='\if :active = 0
+SELECT 1 AS active FROM zel.sp_setapprole(name1 => '"'"'WorkGroup'"'"', name2 => '"'"'Wq4tNo8Ld'"'"', encrypt => '"'"'none'"'"', fcreatecookie => true) \gset
+\endif'
 maxhouse=$("$PGBIN/psql" -X -Atc "SELECT max(id_elemadr) FROM adr.elem" -d "$db")
 cities=$scale
 
 run() {  # name, pgbench script body
   { echo "\\set h random(1, $maxhouse)"; echo "\\set t random(1, $cities)"; echo "\\set s random(151, 1500)";
-    echo "SELECT public.bench_activate();"; echo "$2"; } >"$tmp/$1.sql"
-  "$PGBIN/pgbench" -n -M prepared -r -c "$clients" -T "$secs" -f "$tmp/$1.sql" \
+    echo "$activate"; echo "$2"; } >"$tmp/$1.sql"
+  "$PGBIN/pgbench" -n -M prepared -r -c "$clients" -T "$secs" -D active=0 -f "$tmp/$1.sql" \
       -l --log-prefix="$tmp/$1" -d "$db" >"$tmp/$1.out" 2>&1 || { cat "$tmp/$1.out"; return 1; }
   tps=$(sed -n 's/^tps = \([0-9.]*\).*/\1/p' "$tmp/$1.out" | head -1)
   # per-transaction latencies (microseconds) of the measured script
   p95=$(cat "$tmp/$1".* 2>/dev/null | awk '{print $3}' | sort -n | awk '{a[NR]=$1} END {if (NR) i = int(NR*0.95); if (i < 1) i = 1; printf "%.2f", a[i]/1000}')
-  avg=$(awk '/^ *[0-9.]+ +[0-9]+ +SELECT/ && !/bench_activate/ {print $1}' "$tmp/$1.out" | head -1)
+  avg=$(awk '/^ *[0-9.]+ +[0-9]+ +SELECT/ && !/sp_setapprole/ {print $1}' "$tmp/$1.out" | tail -1)
   rm -f "$tmp/$1".[0-9]*
   printf '%-20s %9s calls/s   call avg %s ms   transaction p95 %s ms\n' "$1" "$tps" "$avg" "$p95"
 }

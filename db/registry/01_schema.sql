@@ -219,12 +219,17 @@ CREATE TABLE adr.app_role (
 );
 
 -- Sessions in which an application role is active: one row per server
--- process, valid only while pid and start time still name the same process.
+-- process. The activation put a random token into the session's own memory
+-- (the setting zel.approle_token); the row keeps only its SHA-256 hash. A
+-- call counts as activated when this process has a row and the token of the
+-- session hashes to it (see adr.require_session). backend_start names the
+-- process instance; rows of ended processes are removed at every activation.
 CREATE UNLOGGED TABLE adr.approle_session (
   pid           integer PRIMARY KEY,
   backend_start timestamptz NOT NULL,
   role_name     text NOT NULL,
   cookie_hash   bytea,
+  token_hash    bytea,
   activated_at  timestamptz NOT NULL DEFAULT now()
 );
 

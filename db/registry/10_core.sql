@@ -208,19 +208,49 @@ END $$;
 -- Application role of the session
 ------------------------------------------------------------------------------
 
--- Start time of this server process (with the pid it names the session).
+-- Start time of this server process (with the pid it names the process
+-- instance). Reads the activity snapshot of all server processes: used when
+-- the role is activated, never on the procedures' path.
 CREATE FUNCTION adr.backend_start() RETURNS timestamptz
   LANGUAGE sql STABLE
   RETURN (SELECT a.backend_start FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) a);
 
+-- Hash of the activation token this session holds (Null when it holds none).
+-- The token lives only in the session's memory (setting zel.approle_token,
+-- written by sp_setapprole); the table keeps only its hash.
+CREATE FUNCTION adr.session_token_hash() RETURNS bytea
+  LANGUAGE sql STABLE PARALLEL RESTRICTED
+  RETURN pg_catalog.sha256(pg_catalog.convert_to(
+           nullif(pg_catalog.current_setting('zel.approle_token', true), ''), 'UTF8'));
+
+-- Is the application role active in this session? True when this server
+-- process has an activation row and the session's token hashes to it.
+-- Sound against faking: the client cannot write the table (no rights on
+-- schema adr, no temporary tables, and temporary objects come last in the
+-- procedures' search_path); it can SET the token setting to anything, but
+-- only the 192-bit random token of an activation of this very process
+-- matches; a row left by an ended process whose pid a new session got is
+-- useless to that session, which never saw the old token (and every
+-- activation removes such rows). Cost: one key lookup in a table of a few
+-- rows, no activity snapshot.
+-- (plpgsql: its query plan is kept for the session; an SQL function
+-- would be planned on every call.)
+CREATE FUNCTION adr.session_active() RETURNS boolean
+  LANGUAGE plpgsql STABLE PARALLEL RESTRICTED AS $$
+BEGIN
+  RETURN EXISTS (SELECT 1 FROM adr.approle_session s
+                  WHERE s.pid = pg_catalog.pg_backend_pid()
+                    AND s.token_hash = adr.session_token_hash());
+END $$;
+
 -- Every procedure starts here: the application role must have been activated
--- in this very session (same server process, same start time).
+-- in this very session (the test of adr.session_active, written out).
 CREATE FUNCTION adr.require_session() RETURNS void
   LANGUAGE plpgsql STABLE AS $$
 BEGIN
-  PERFORM 1 FROM adr.approle_session s
-   WHERE s.pid = pg_catalog.pg_backend_pid() AND s.backend_start = adr.backend_start();
-  IF NOT FOUND THEN
+  IF NOT EXISTS (SELECT 1 FROM adr.approle_session s
+                  WHERE s.pid = pg_catalog.pg_backend_pid()
+                    AND s.token_hash = adr.session_token_hash()) THEN
     RAISE EXCEPTION 'application role is not active: call sp_setapprole first'
       USING ERRCODE = '42501';
   END IF;

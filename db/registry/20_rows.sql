@@ -98,6 +98,45 @@ CREATE FUNCTION adr.house_number(naim text) RETURNS integer
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
   RETURN (substring(naim from '^\s*([0-9]{1,9})'))::integer;
 
+-- The city district of a row (see elem_rows): its own links when it has
+-- any (the district when exactly one), else those of its superior street or
+-- settlement, else (a house) those of the settlement above its street.
+CREATE FUNCTION adr.row_rajon(p_id integer, p_level smallint, p_up integer) RETURNS integer
+  LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  n bigint;
+  one integer;
+  up_level smallint;
+  up_up integer;
+BEGIN
+  IF p_level = 50 THEN RETURN p_id; END IF;
+  IF p_level NOT IN (60, 70, 80) THEN RETURN NULL; END IF;
+  SELECT count(*), min(r.id_rajon) INTO n, one FROM adr.elem_rajon r WHERE r.id_elemadr = p_id;
+  IF n > 0 THEN RETURN CASE WHEN n = 1 THEN one END; END IF;
+  IF p_level = 60 THEN RETURN NULL; END IF;
+  SELECT count(*), min(r.id_rajon) INTO n, one FROM adr.elem_rajon r WHERE r.id_elemadr = p_up;
+  IF n > 0 THEN RETURN CASE WHEN n = 1 THEN one END; END IF;
+  IF p_level = 70 THEN RETURN NULL; END IF;
+  SELECT u.id_level, u.id_up INTO up_level, up_up FROM adr.elem u WHERE u.id_elemadr = p_up;
+  IF up_level IS DISTINCT FROM 70 THEN RETURN NULL; END IF;
+  SELECT count(*), min(r.id_rajon) INTO n, one FROM adr.elem_rajon r WHERE r.id_elemadr = up_up;
+  RETURN CASE WHEN n = 1 THEN one END;
+END $$;
+
+-- The address identifier of a row: its code chain with the code of its
+-- district (given by id) put after the city, "i", the service characters
+-- and "4".
+CREATE FUNCTION adr.elem_adrid(p_codeup text, p_codeadr text, p_rajon integer) RETURNS text
+  LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  dcode text := '';
+  sc text;
+BEGIN
+  SELECT (SELECT d.codeadr FROM adr.elem d WHERE d.id_elemadr = p_rajon), i.service_char
+    INTO dcode, sc FROM adr.db_info i;
+  RETURN regexp_replace(p_codeup || p_codeadr, '^([^vsh]*)', '\1' || coalesce(dcode, '')) || 'i' || sc || '4';
+END $$;
+
 -- The list rows of elements, in the order of the ids given. (The ids drive
 -- the query: each row is a handful of key lookups.)
 -- District of a row: a district is its own; a settlement, street or house
@@ -186,10 +225,13 @@ SELECT e.id_elemadr                       AS "id_elemAdr",
  ORDER BY u.ord;
 END $$;
 
--- One address part for the formatter, from a registry element.
+-- One address part for the formatter, from a registry element. (plpgsql
+-- keeps the plan for the session; it is called for every part of every
+-- address read.)
 CREATE FUNCTION adr.fmt_of(p_id integer) RETURNS adr.fmt_elem
-  LANGUAGE sql STABLE AS $$
-  SELECT ROW(e.id_level, e.naim, e.codeadr,
+  LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT ROW(e.id_level, e.naim, e.codeadr,
              coalesce(st.prefix, se.prefix), coalesce(st.exchstr, se.exchstr),
              a.naim, a.fullnaim, a.naim1, a.naim2, a.showmode,
              h.litera, coalesce(h.litera_type + 1, 0), h.building, coalesce(h.build_type + 1, 0),
@@ -200,8 +242,8 @@ CREATE FUNCTION adr.fmt_of(p_id integer) RETURNS adr.fmt_elem
     LEFT JOIN adr.street st ON st.id_elemadr = e.id_elemadr
     LEFT JOIN adr.home h ON h.id_elemadr = e.id_elemadr
     LEFT JOIN adr.city ci ON ci.id_elemadr = e.id_elemadr
-   WHERE e.id_elemadr = p_id
-$$;
+   WHERE e.id_elemadr = p_id);
+END $$;
 
 -- The parts of the address of an element: the element, its superiors and its
 -- city district (when it lies in exactly one).

@@ -261,7 +261,10 @@ ALTER FUNCTION adr.nz_id(integer) OWNER TO zel_owner;
 -- Activates the application role for this session. The name and the
 -- password are checked against the stored hash; with fCreateCookie the
 -- result carries a random cookie that sp_unsetapprole needs. Only encrypt
--- "none" is accepted.
+-- "none" is accepted. The activation is a random token kept in the
+-- session's memory (setting zel.approle_token) and the row of this process
+-- with the token's hash (see adr.session_active); rows of ended processes
+-- are removed here.
 CREATE FUNCTION zel.sp_setapprole(name1 text DEFAULT NULL, name2 text DEFAULT NULL,
     encrypt text DEFAULT NULL, fcreatecookie boolean DEFAULT NULL, cookie bytea DEFAULT NULL)
   RETURNS SETOF zel.t_setapprole
@@ -272,13 +275,12 @@ DECLARE
   p_enc text := lower(btrim(left(encrypt, 10)));
   stored record;
   c bytea;
-  started timestamptz := adr.backend_start();
+  token text;
 BEGIN
   IF coalesce(p_enc, 'none') <> 'none' THEN
     RAISE EXCEPTION 'password encryption "%" is not supported; send "none"', p_enc USING ERRCODE = '22023';
   END IF;
-  IF EXISTS (SELECT 1 FROM adr.approle_session s
-              WHERE s.pid = pg_backend_pid() AND s.backend_start = started) THEN
+  IF adr.session_active() THEN
     RAISE EXCEPTION 'an application role is already active in this session; release it with sp_unsetapprole first'
       USING ERRCODE = '42501';
   END IF;
@@ -289,11 +291,18 @@ BEGIN
   IF coalesce(fcreatecookie, false) THEN
     c := ext.gen_random_bytes(36);
   END IF;
-  INSERT INTO adr.approle_session (pid, backend_start, role_name, cookie_hash)
-  VALUES (pg_backend_pid(), started, stored.name, ext.digest(c, 'sha256'))
+  -- rows of processes that ended (or whose pid now names another process)
+  DELETE FROM adr.approle_session s
+   WHERE s.pid <> pg_backend_pid()
+     AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_get_activity(NULL) a
+                      WHERE a.pid = s.pid AND a.backend_start = s.backend_start);
+  token := encode(ext.gen_random_bytes(24), 'hex');
+  PERFORM set_config('zel.approle_token', token, false);
+  INSERT INTO adr.approle_session (pid, backend_start, role_name, cookie_hash, token_hash)
+  VALUES (pg_backend_pid(), adr.backend_start(), stored.name, ext.digest(c, 'sha256'), adr.session_token_hash())
   ON CONFLICT (pid) DO UPDATE
      SET backend_start = excluded.backend_start, role_name = excluded.role_name,
-         cookie_hash = excluded.cookie_hash, activated_at = now();
+         cookie_hash = excluded.cookie_hash, token_hash = excluded.token_hash, activated_at = now();
   RETURN QUERY SELECT 0, c;
 END $$;
 
@@ -307,7 +316,7 @@ DECLARE
   p_cookie bytea := substring(cookie FROM 1 FOR 50);
 BEGIN
   SELECT * INTO s FROM adr.approle_session a
-   WHERE a.pid = pg_backend_pid() AND a.backend_start = adr.backend_start();
+   WHERE a.pid = pg_backend_pid() AND a.token_hash = adr.session_token_hash();
   IF NOT FOUND THEN
     RAISE EXCEPTION 'no application role is active in this session' USING ERRCODE = '42501';
   END IF;
@@ -323,6 +332,7 @@ BEGIN
     RAISE EXCEPTION 'wrong cookie: the application role stays active' USING ERRCODE = '28000';
   END IF;
   DELETE FROM adr.approle_session a WHERE a.pid = s.pid;
+  PERFORM set_config('zel.approle_token', '', false);
   RETURN QUERY SELECT 0;
 END $$;
 
@@ -435,6 +445,10 @@ END $$;
 -- Reading single objects (one row when found, none when not)
 ------------------------------------------------------------------------------
 
+-- The procedures below are on the hot path of reading an address (some
+-- thirty calls per address): each is one plpgsql body with a cached plan,
+-- the cheap session check and a key lookup; nothing else.
+
 -- An element by its id, or by its codes when the id is 0 or Null.
 CREATE FUNCTION zel.adrGetElemAdr(id_elemadr integer DEFAULT NULL, codeup text DEFAULT NULL,
     codeadr text DEFAULT NULL)
@@ -442,16 +456,21 @@ CREATE FUNCTION zel.adrGetElemAdr(id_elemadr integer DEFAULT NULL, codeup text D
   LANGUAGE plpgsql STABLE AS $$
 DECLARE
   p_id integer := id_elemadr;
+  e adr.elem;
+  res zel.t_elem;
 BEGIN
   PERFORM adr.require_session();
   IF coalesce(p_id, 0) <= 0 THEN
     p_id := adr.elem_by_code(left(codeup, 30), left(codeadr, 8));
   END IF;
-  RETURN QUERY
-    SELECT v."id_elemAdr", v."id_parent", v."CodeUp", v."CodeAdr", v."AdrId", v."id_level",
-           v."Naim", v."id_OrgAward", v."NumAward", v."DateAward", v."id_OrgLikv", v."NumLikv",
-           v."DateLikv", v."TruthLevel", v."Comment", v."MotiveLikv", v."id_attr"
-      FROM adr.elem_rows(ARRAY[p_id]) v;
+  SELECT * INTO e FROM adr.elem x WHERE x.id_elemadr = p_id;
+  IF NOT FOUND THEN RETURN; END IF;
+  res := ROW(e.id_elemadr, e.id_parent, e.codeup, e.codeadr,
+             adr.elem_adrid(e.codeup, e.codeadr,
+                            CASE WHEN e.id_level > 50 THEN adr.row_rajon(e.id_elemadr, e.id_level, e.id_up) END),
+             e.id_level, e.naim, e.org_award, e.num_award, e.date_award, e.org_likv, e.num_likv,
+             e.date_likv, e.truthlevel, e.comment, e.motive_likv, e.id_attr);
+  RETURN NEXT res;
 END $$;
 
 CREATE FUNCTION zel.adrGetAttribute(id_attr integer DEFAULT NULL)

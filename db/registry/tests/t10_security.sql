@@ -1,5 +1,5 @@
 -- Application role enforcement and rights.
-SELECT plan(27);
+SELECT plan(32);
 
 -- a procedure called before activation; true when it was refused with 42501
 CREATE FUNCTION pg_temp.refused(sig regprocedure) RETURNS boolean LANGUAGE plpgsql AS $$
@@ -31,10 +31,30 @@ SELECT throws_ok($$SELECT * FROM zel.adrGetServiceChar()$$, '42501', NULL, 'stil
 INSERT INTO adr.approle_session (pid, backend_start, role_name) VALUES (pg_backend_pid(), now() - interval '1 day', 'WorkGroup');
 SELECT throws_ok($$SELECT * FROM zel.adrGetServiceChar()$$, '42501', NULL, 'a stale activation of a reused pid does not count');
 
+-- the session token cannot be faked: neither by a SET of the setting nor
+-- with a row of this pid whose token the session never had
+SELECT throws_ok($$SELECT set_config('zel.approle_token', 'guess', false); SELECT * FROM zel.adrGetServiceChar()$$,
+  '42501', NULL, 'a token set by the client does not activate');
+UPDATE adr.approle_session SET token_hash = sha256(convert_to('old-token', 'UTF8')) WHERE pid = pg_backend_pid();
+SELECT throws_ok($$SELECT set_config('zel.approle_token', 'other', false); SELECT * FROM zel.adrGetServiceChar()$$,
+  '42501', NULL, 'a row of this pid left with another token does not count');
+SELECT set_config('zel.approle_token', '', false);
+INSERT INTO adr.approle_session (pid, backend_start, role_name, token_hash)
+VALUES (2147483000, now() - interval '1 day', 'WorkGroup', sha256('x'::bytea));
+
 CREATE TEMP TABLE ck AS
   SELECT * FROM zel.sp_setapprole(name1 => 'WorkGroup  ', name2 => 'Wq4tNo8LdEXTRA', encrypt => 'none', fcreatecookie => true);
 SELECT is((SELECT length(cookie) FROM ck), 36, 'activation returns a random cookie (char(9) password cut to 9 characters)');
 SELECT is((SELECT "Version" FROM zel.adrGetServiceChar()), '1.3', 'procedures work once activated');
+SELECT is((SELECT count(*) FROM adr.approle_session WHERE pid = 2147483000), 0::bigint,
+  'activation removes the rows of ended processes');
+SELECT is((SELECT count(*) FROM adr.approle_session
+            WHERE pid = pg_backend_pid() AND token_hash = sha256(convert_to(current_setting('zel.approle_token'), 'UTF8'))
+              AND length(current_setting('zel.approle_token')) = 48
+              AND position(convert_to(current_setting('zel.approle_token'), 'UTF8') IN token_hash) = 0), 1::bigint,
+  'the table keeps only the hash of the session token (192 random bits)');
+SELECT throws_ok($$SELECT set_config('zel.approle_token', current_setting('zel.approle_token') || '0', false); SELECT * FROM zel.adrGetServiceChar()$$,
+  '42501', NULL, 'a changed token closes the procedures');
 SELECT throws_ok($$SELECT * FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', fcreatecookie => true)$$,
   '42501', NULL, 'a second activation in the same session is refused');
 SELECT throws_ok($$SELECT * FROM zel.sp_unsetapprole(cookie => NULL)$$, '28000', NULL, 'release without cookie is refused');
