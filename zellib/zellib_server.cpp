@@ -8,6 +8,7 @@
 #include "model/street.h"
 #include "model/version.h"
 #include "registry/adr_reestr_impl.h"
+#include "dialog/zel_vis_impl.h"
 
 #include "platform/com/server.h"
 
@@ -33,7 +34,7 @@ zel::ServerModule& module()
         {&Address::info(), &zel::createObject<TAddress>},
         {&Version::info(), &zel::createObject<TVersion>},
         {&AdrReestr::info(), &zel::createObject<TAdrReestr>},
-        {&ZelVisio::info(), &zel::createObject<IZelVisioStub<>>},
+        {&ZelVisio::info(), &zel::createObject<TZelVisio>},
     });
     return m;
 }

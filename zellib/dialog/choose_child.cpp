@@ -1,0 +1,37 @@
+#include "choose_child.h"
+
+#include "lib_vis_cx.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ZelLib {
+
+TfrmChooseChild::TfrmChooseChild(QWidget* owner, RecordsetModel* successors, bool flat) : QDialog(owner)
+{
+    setWindowTitle(QStringLiteral("Выбор переадресованного объекта"));
+    resize(480, 260);
+    grid_ = new DataGrid(successors, this);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    bitOk = new QPushButton(QStringLiteral("Выбрать"), this);
+    bitCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    bitOk->setDefault(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bitOk);
+    buttons->addWidget(bitCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(buttons);
+
+    connect(bitOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bitCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    grid_->setFocus();
+    ApplyVisualStyle(this, flat);
+}
+
+}  // namespace ZelLib

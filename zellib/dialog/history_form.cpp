@@ -1,0 +1,76 @@
+#include "history_form.h"
+
+#include "dm_vis.h"
+#include "lib_vis_cx.h"
+#include "message_boxes.h"
+#include "workbook_export.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ZelLib {
+
+TfrmHistory::TfrmHistory(QWidget* owner, int32_t elementId, ZelData::IRecordset* history, bool flat)
+    : QDialog(owner), elementId_(elementId)
+{
+    setWindowTitle(QStringLiteral("История переименования/переадресации"));
+    resize(820, 320);
+    model_.setColumns({
+        {QStringLiteral("AdrStr_Parent"), QStringLiteral("Старое наименование"), QStringLiteral("AdrStr_Parent"), 230},
+        {QStringLiteral("AdrStr"), QStringLiteral("Новое наименование"), QStringLiteral("AdrStr"), 230},
+        {QStringLiteral("MotiveLikv"), QStringLiteral("Причина"), QStringLiteral("MotiveLikv"), 110,
+         ColumnKind::Motive},
+        {QStringLiteral("NumLikv"), QStringLiteral("Номер документа"), QStringLiteral("NumLikv"), 110},
+        {QStringLiteral("DateAward"), QStringLiteral("Дата документа"), QStringLiteral("DateAward"), 100,
+         ColumnKind::Date},
+    });
+    BindRecordset(model_, history);
+    grid_ = new DataGrid(&model_, this);
+
+    btExcel = new QPushButton(QStringLiteral("->Microsoft Excel"), this);
+    btClose = new QPushButton(QStringLiteral("Закрыть"), this);
+    btExcel->setAutoDefault(false);
+    btClose->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btExcel);
+    buttons->addStretch();
+    buttons->addWidget(btClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(buttons);
+
+    connect(btExcel, &QPushButton::clicked, this, &TfrmHistory::btExcelClick);
+    connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
+    grid_->setFocus();
+    ApplyVisualStyle(this, flat);
+}
+
+void TfrmHistory::btExcelClick()
+{
+    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save File"), QString(),
+                                                          QStringLiteral("(*.xlsx)"));
+    if (!fileName.isEmpty())
+        ExportTo(fileName);
+}
+
+void TfrmHistory::ExportTo(QString fileName)
+{
+    if (!fileName.contains(u'.'))
+        fileName += QStringLiteral(".xlsx");
+    QList<int> shown;
+    for (int c = 0; c < model_.columnCount(); ++c)
+        if (!grid_->isColumnHidden(c))
+            shown.append(c);
+    try {
+        WriteWorkbook(fileName, model_, shown);
+    } catch (const std::runtime_error& e) {
+        ErrorBox(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!OpenWithDefaultProgram(fileName))
+        ErrorBox(this, QStringLiteral("Не могу запустить Microsoft Excel"));
+}
+
+}  // namespace ZelLib

@@ -1,0 +1,38 @@
+#pragma once
+// The history view: how one element came to be what it is (renamings,
+// readdressings, unions, separations), read-only, with its export to a
+// workbook.
+#include "data_grid.h"
+
+#include "ZelData_tlb.h"
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace ZelLib {
+
+class TfrmHistory : public QDialog {
+    Q_OBJECT
+public:
+    // Shows the history rows the caller hands over; runs no query itself.
+    TfrmHistory(QWidget* owner, int32_t elementId, ZelData::IRecordset* history, bool flat);
+
+    int32_t elementId() const { return elementId_; }
+    DataGrid* grid() const { return grid_; }
+    // The export to the named file: ".xlsx" is added when the name has no
+    // full stop anywhere; the workbook is written and opened with the
+    // desktop's program, or a message tells that none could be started.
+    void ExportTo(QString fileName);
+
+private:
+    void btExcelClick();
+
+    int32_t elementId_;
+    RecordsetModel model_;
+    DataGrid* grid_;
+    QPushButton* btExcel;
+    QPushButton* btClose;
+};
+
+}  // namespace ZelLib
