@@ -1,0 +1,109 @@
+#include "column_filler.h"
+
+#include "identifier_quoter.h"
+
+#include <QStringList>
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace libprobe {
+namespace {
+
+struct Statements {
+    QString select;
+    QString update;
+};
+
+// SELECT of the distinct stored values and the UPDATE of one of them:
+// $1..$n the formatted texts, then the identifier and the external string.
+Statements statementsFor(const FillJob& job, const IdentifierQuoter& quoter)
+{
+    const QString table = quoter.quote(job.table.schema, job.table.name);
+    const QString id = quoter.quote(job.idColumn);
+    const bool withOut = !job.outColumn.isEmpty();
+    const QString out = withOut ? quoter.quote(job.outColumn) : QString();
+
+    Statements s;
+    s.select = QStringLiteral("SELECT DISTINCT %1::text, %2 FROM %3 WHERE %1 IS NOT NULL ORDER BY 1, 2")
+                   .arg(id, withOut ? out + QStringLiteral("::text") : QStringLiteral("NULL::text"), table);
+    QStringList assignments;
+    int n = 0;
+    for (const ColumnTemplate& c : job.columns)
+        assignments << QStringLiteral("%1 = $%2").arg(quoter.quote(c.column)).arg(++n);
+    s.update = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $%4").arg(table, assignments.join(QStringLiteral(", ")), id).arg(n + 1);
+    if (withOut)
+        s.update += QStringLiteral(" AND %1 IS NOT DISTINCT FROM $%2").arg(out).arg(n + 2);
+    return s;
+}
+
+QString messageOf(const std::exception& e)
+{
+    if (const auto* com = dynamic_cast<const zel::ComError*>(&e))
+        return com->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+}  // namespace
+
+AddressColumnFiller::AddressColumnFiller(zel::db::Connection& client, QString clientConnectionString,
+                                         ZelLib::IAdrReestrPtr reestr)
+    : client_(client), clientConnectionString_(std::move(clientConnectionString)), reestr_(std::move(reestr))
+{
+}
+
+FillResult AddressColumnFiller::run(const ZelLib::IAddressPtr& address, const FillJob& job, const Progress& progress)
+{
+    using Outcome = FillResult::Outcome;
+    FillResult result;
+    try {
+        address.setDefaultAdr(job.defaultAdr);
+        address.setFmtString(job.fmtString);
+        address.setCharSepar(job.separator);
+        // The external string outlives Clear: one left from an earlier
+        // address must not enter every row read here.
+        address.setAdrOut(QString());
+
+        const Statements statements = statementsFor(job, IdentifierQuoter(clientConnectionString_));
+        const zel::db::Recordset values = client_.execute(statements.select);
+        result.total = values.recordCount();
+        const bool withOut = !job.outColumn.isEmpty();
+        std::vector<zel::Variant> parameters(size_t(job.columns.size()) + (withOut ? 2 : 1));
+
+        bool goOn = progress(0, result.total);
+        for (int row = 0; goOn && row < result.total; ++row) {
+            const zel::Variant& id = values.at(row, 0);
+            const zel::Variant& out = values.at(row, 1);
+            address.setAdrId(id.text());
+            if (withOut)
+                address.setAdrOut(out.isNull() ? QString() : out.text());
+            if (reestr_.GetAddress(address.get(), zel::VFalse)) {
+                for (qsizetype c = 0; c < job.columns.size(); ++c)
+                    parameters[size_t(c)] = address.GetFormatAddress(job.columns[c].mask, job.separator, ZelLib::fmtDefault);
+                parameters[size_t(job.columns.size())] = id;
+                if (withOut)
+                    parameters.back() = out;
+                client_.execute(statements.update, parameters);
+            } else if (reestr_.Active()) {
+                // Not read: the rows keep what they hold rather than an empty text.
+                ++result.skipped;
+                result.error = reestr_.Error();
+            } else {
+                result.outcome = Outcome::Failed;
+                result.error = reestr_.Error();
+                return result;
+            }
+            ++result.done;
+            goOn = progress(result.done, result.total);
+        }
+        if (!goOn && result.done < result.total)
+            result.outcome = Outcome::Stopped;
+    } catch (const std::exception& e) {
+        result.outcome = Outcome::Failed;
+        result.error = messageOf(e);
+    }
+    return result;
+}
+
+}  // namespace libprobe

@@ -1,0 +1,68 @@
+#pragma once
+// Filling the address text columns of a client table from the address
+// identifiers stored in it: for every distinct identifier (with its external
+// string, when that column is chosen) the registry reads the address, and one
+// statement sets every mapped column of the rows holding that value to the
+// address formatted with the column's template. Each such statement is a
+// transaction of its own, so whatever stops the run (the user, a lost
+// connection) leaves the rows already done written.
+//
+// Table and column names enter the statements quoted by the client library;
+// every value is a bound parameter.
+#include "client_tables.h"
+
+#include "ZelLib_tlb.h"
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace libprobe {
+
+struct ColumnTemplate {
+    QString column;  // a column of the table
+    QString mask;    // its format template
+};
+
+struct FillJob {
+    TableName table;
+    QString idColumn;
+    QString outColumn;  // empty: no external-string column
+    QList<ColumnTemplate> columns;
+    // The address's settings for the text form.
+    QString defaultAdr;
+    QString fmtString;
+    QString separator;
+};
+
+struct FillResult {
+    enum class Outcome { Finished, Stopped, Failed };
+    Outcome outcome = Outcome::Finished;
+    int done = 0;     // distinct values handled (updated or skipped)
+    int total = 0;    // distinct values selected
+    int skipped = 0;  // values the registry could not read: their rows left as they were
+    QString error;    // Failed: what stopped the run; otherwise the last read failure, if any
+};
+
+class AddressColumnFiller {
+public:
+    // Told once with 0 before the first value and after each value;
+    // answering false stops the run there.
+    using Progress = std::function<bool(int done, int total)>;
+
+    // clientConnectionString: the string the client connection was opened
+    // with (the names are quoted on a connection of the same kind).
+    AddressColumnFiller(zel::db::Connection& client, QString clientConnectionString, ZelLib::IAdrReestrPtr reestr);
+
+    // address: the (cleared) address object the run reads into.
+    FillResult run(const ZelLib::IAddressPtr& address, const FillJob& job, const Progress& progress);
+
+private:
+    zel::db::Connection& client_;
+    QString clientConnectionString_;
+    ZelLib::IAdrReestrPtr reestr_;
+};
+
+}  // namespace libprobe
