@@ -29,8 +29,8 @@ zel::Status StoreField(T& field, V&& value)
 // Equal texts, compared as memory (also the same memory).
 inline bool SameText(QStringView a, QStringView b)
 {
-    return a.size() == b.size() &&
-           (a.data() == b.data() || std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0);
+    return a.size() == b.size() && (a.isEmpty() || a.data() == b.data() ||
+                                    std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0);
 }
 
 // target := value, written into target's own buffer when it has one of its
@@ -46,7 +46,8 @@ inline void AssignText(QString& target, QStringView value)
     }
     if (target.size() != value.size())
         target.resize(value.size());
-    std::memmove(target.data(), value.data(), size_t(value.size()) * sizeof(QChar));
+    if (!value.isEmpty())
+        std::memmove(target.data(), value.data(), size_t(value.size()) * sizeof(QChar));
 }
 
 // target := the empty text, keeping a buffer of its own for the next AssignText.

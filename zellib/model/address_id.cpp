@@ -34,7 +34,8 @@ private:
     QVarLengthArray<QChar, 64> buffer_;
 };
 
-// target := the pieces joined, written in place; an equal target stays as it is.
+// target := the pieces joined, written in place; an equal target stays as it
+// is. The pieces never view target's own text.
 void AssignJoined(QString& target, std::initializer_list<QStringView> pieces)
 {
     qsizetype size = 0;
@@ -51,6 +52,8 @@ void AssignJoined(QString& target, std::initializer_list<QStringView> pieces)
         target.resize(size);
     QChar* out = target.data();
     for (QStringView piece : pieces) {
+        if (piece.isEmpty())
+            continue;
         std::memcpy(out, piece.data(), size_t(piece.size()) * sizeof(QChar));
         out += piece.size();
     }
