@@ -88,7 +88,7 @@ CREATE TYPE zel.t_found AS (
   "id_elemAdr" integer, "LevelAdr" integer, "CodeUp" text, "CodeAdr" text, "FullAdrId" text,
   "AdrStr" text, "Naim" text, "AttrNaim" text, "StreetNaim" text, "NumHome" text,
   "FullBuild" text, "ZIPCode" text, "id_rajon" integer, "DateAward" date, "DateLikv" date,
-  "Score" real, "FoundBy" text);
+  "Score" real, "FoundBy" text, "Flat" text, "OldName" text);
 
 ------------------------------------------------------------------------------
 -- Internal helpers used by the procedures

@@ -169,7 +169,7 @@ BEGIN
     SELECT v."id_elemAdr", v."LevelAdr", v."CodeUp", v."CodeAdr", v."AdrId",
            adr.format_elem(v."id_elemAdr", '%se2%st2%ho2', ', ', 0),
            v."Naim", v."AttrNaim", sv."NaimWithAttr", v."NumHome", v."FullBuild", v."ZIPCode",
-           v."id_rajon", v."DateAward", v."DateLikv", 1.0::real, 'name'::text
+           v."id_rajon", v."DateAward", v."DateLikv", 1.0::real, 'name'::text, NULL::text, NULL::text
       FROM hits x
       CROSS JOIN LATERAL adr.elem_rows(ARRAY[x.id]) v
       CROSS JOIN LATERAL adr.elem_rows(ARRAY[x.street_id]) sv

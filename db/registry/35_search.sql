@@ -1,187 +1,790 @@
 -- Free-text address search: a line typed the way people write addresses
--- ("Заречный, ул Ленина 5а", "пр-т Мира д 12 корп 2", "ленина 5/2").
+-- ("Заречный, ул Ленина 5а", "пр-т Мира д 12 корп 2", "ленина 5/2 кв 7",
+-- "400001 Ленина 5", "сталина 4" for a renamed street).
 --
--- First version: the text is split into words; postal code, flat, house
--- number with litera or fraction, corpus and building are recognised;
--- attribute words (any of their four forms, with or without the dot) are set
--- aside and only raise the score of elements that carry them; the remaining
--- words are matched against the names of the elements and of their
--- superiors, by substring or by trigram word similarity (a typo or two).
--- A liquidated element found by its name leads to its living successors
--- ("previous name"). Best candidates first, at most 50.
+-- Data structures (see README, "Free-text search"):
+--   adr.search_word   the lexicon: every word of the names (with prefixes and
+--                     exchange texts) of the elements above houses, once;
+--   adr.search_elem   one row per element of levels 10..70: the word ids of its
+--                     own name (own) and of its superiors' names and its city
+--                     districts' names (ctx), its level, attribute and
+--                     liquidation date; a GIN index on own;
+--   adr.search_attr_pop how many elements carry each attribute (the usual
+--                     word of a level comes first when none was typed);
+--   elem_house_num    houses by street (or settlement) and number.
+-- Statement triggers keep them current after every write (bulk loads too).
+--
+-- A query: the text is cut into tokens; postal code, flat, house number
+-- with litera, fraction, corpus, building and structure, and attribute words
+-- are recognised; every other word is looked up in the lexicon, exactly, by
+-- one or two typos (by its length) or as the start of a longer word. The
+-- elements whose own words were found are the candidates; each is scored by
+-- how well the query words are explained by its own name and its context,
+-- how much of its own name is left unexplained, and the attribute words.
+-- Liquidated elements lead to their living successors through the history
+-- links ("previous name"). With a house number the houses of the best
+-- candidates are looked up. Best first, at most 20 rows.
 
 SET search_path = adr, ext, pg_catalog;
 
--- Name key of every element with its superiors (for words that name the city
--- or the settlement of a street).
-CREATE FUNCTION adr.context_key(p_id integer) RETURNS text
+------------------------------------------------------------------------------
+-- Lexicon and searchable elements
+------------------------------------------------------------------------------
+
+CREATE TABLE adr.search_word (
+  id_word integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  word    text COLLATE "C" NOT NULL UNIQUE,
+  len     smallint NOT NULL
+);
+CREATE INDEX search_word_len ON adr.search_word (len);
+
+CREATE TABLE adr.search_elem (
+  id_elemadr integer PRIMARY KEY,
+  id_level   smallint NOT NULL,
+  id_up      integer,
+  id_attr    integer,
+  date_likv  date,
+  own        integer[] NOT NULL,
+  ctx        integer[] NOT NULL DEFAULT '{}'
+);
+CREATE INDEX search_elem_own ON adr.search_elem USING gin (own);
+CREATE INDEX search_elem_attr ON adr.search_elem (id_attr);
+
+CREATE TABLE adr.search_attr_pop (
+  id_attr integer PRIMARY KEY,
+  n       integer NOT NULL
+);
+
+CREATE INDEX elem_house_num ON adr.elem (id_up, naim_key) WHERE id_level = 80;
+
+ALTER TABLE adr.search_word OWNER TO zel_owner;
+ALTER TABLE adr.search_elem OWNER TO zel_owner;
+ALTER TABLE adr.search_attr_pop OWNER TO zel_owner;
+
+-- The words of a name: lower case, "ё" = "е", split at blanks and
+-- punctuation and at hyphens between letters ("Римского-Корсакова" gives
+-- two words; "1-я" stays one).
+CREATE FUNCTION adr.search_words(t text) RETURNS text[]
+  LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+  RETURN ARRAY(
+    SELECT DISTINCT w
+      FROM regexp_split_to_table(
+             regexp_replace(
+               regexp_replace(adr.name_key(t), '([а-яa-z])-(?=[а-яa-z])', '\1 ', 'g'),
+               '[^0-9a-zа-я-]+', ' ', 'g'),
+             ' ') AS w
+     WHERE w <> '' AND w ~ '[0-9a-zа-я]');
+END $$;
+
+-- A form of an attribute word as typed: lower case, "ё" = "е", without the
+-- dots at its end ("Пр-кт." -> "пр-кт").
+CREATE FUNCTION adr.attr_form(t text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN rtrim(adr.name_key(t), '.');
+
+-- The searchable name of an element: prefix, exchange text and name.
+CREATE FUNCTION adr.search_name(naim text, prefix text, exchstr text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN concat_ws(' ', nullif(btrim(prefix), ''), CASE WHEN adr.is_blank(exchstr) THEN NULL ELSE exchstr END, naim);
+
+-- Attribute words as they may be typed (the four forms of every attribute
+-- without their final dots), rebuilt whenever the catalogue changes.
+CREATE TABLE adr.search_attr_form (
+  form    text COLLATE "C" NOT NULL,
+  id_attr integer NOT NULL,
+  levels  integer NOT NULL,
+  PRIMARY KEY (form, id_attr)
+);
+ALTER TABLE adr.search_attr_form OWNER TO zel_owner;
+
+CREATE FUNCTION adr.search_trg_attr() RETURNS trigger
+  LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM adr.search_attr_form;
+  INSERT INTO adr.search_attr_form (form, id_attr, levels)
+    SELECT DISTINCT adr.attr_form(x), a.id_attr, a.levels
+      FROM adr.attribute a, unnest(ARRAY[a.naim, a.fullnaim, a.naim1, a.naim2]) x
+     WHERE adr.attr_form(x) <> '';
+  RETURN NULL;
+END $$;
+CREATE TRIGGER search_attr AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON adr.attribute
+  FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_attr();
+INSERT INTO adr.search_attr_form (form, id_attr, levels)
+  SELECT DISTINCT adr.attr_form(x), a.id_attr, a.levels
+    FROM adr.attribute a, unnest(ARRAY[a.naim, a.fullnaim, a.naim1, a.naim2]) x
+   WHERE adr.attr_form(x) <> '';
+
+-- Recomputes the search rows of the elements given (and, with p_deep, of
+-- everything below them and of the elements lying in districts among them,
+-- whose context they are). Rows of elements that are gone or are houses are
+-- removed.
+CREATE FUNCTION adr.search_refresh(p_ids integer[], p_deep boolean DEFAULT true) RETURNS void
+  LANGUAGE plpgsql AS $$
+DECLARE
+  ids integer[];
+  lv integer;
+  attrs integer[];
+BEGIN
+  IF p_ids IS NULL OR cardinality(p_ids) = 0 THEN RETURN; END IF;
+  IF p_deep THEN
+    WITH given AS (
+      SELECT e.id_elemadr, e.id_level, e.codeup || e.codeadr AS chain
+        FROM adr.elem e WHERE e.id_elemadr = ANY (p_ids) AND e.id_level <= 70
+    ),
+    linked AS (  -- elements lying in a given district
+      SELECT r.id_elemadr, x.codeup || x.codeadr AS chain, x.id_level
+        FROM given g JOIN adr.elem_rajon r ON r.id_rajon = g.id_elemadr
+        JOIN adr.elem x ON x.id_elemadr = r.id_elemadr
+       WHERE g.id_level = 50 AND r.id_level IN (60, 70)
+    ),
+    roots AS (
+      SELECT chain FROM given WHERE id_level < 70
+      UNION SELECT chain FROM linked WHERE id_level = 60
+    )
+    SELECT array_agg(DISTINCT x) INTO ids FROM (
+      SELECT unnest(p_ids) AS x
+      UNION ALL SELECT id_elemadr FROM linked
+      UNION ALL SELECT d.id_elemadr FROM roots r JOIN adr.elem d
+                  ON d.codeup >= r.chain AND d.codeup < r.chain || '~' AND d.id_level <= 70
+                 AND adr.is_under(d.codeup, r.chain)
+    ) s;
+  ELSE
+    ids := p_ids;
+  END IF;
+
+  SELECT array_agg(DISTINCT s.id_attr) INTO attrs FROM adr.search_elem s WHERE s.id_elemadr = ANY (ids);
+  DELETE FROM adr.search_elem s
+   WHERE s.id_elemadr = ANY (ids)
+     AND NOT EXISTS (SELECT 1 FROM adr.elem e WHERE e.id_elemadr = s.id_elemadr AND e.id_level <= 70);
+
+  INSERT INTO adr.search_word (word, len)
+    SELECT DISTINCT w, length(w)
+      FROM adr.elem e
+      LEFT JOIN adr.street st ON st.id_elemadr = e.id_elemadr
+      LEFT JOIN adr.settlement se ON se.id_elemadr = e.id_elemadr
+      CROSS JOIN LATERAL unnest(adr.search_words(adr.search_name(e.naim, coalesce(st.prefix, se.prefix),
+                                                                 coalesce(st.exchstr, se.exchstr)))) w
+     WHERE e.id_elemadr = ANY (ids) AND e.id_level <= 70
+  ON CONFLICT (word) DO NOTHING;
+  INSERT INTO adr.search_elem AS s (id_elemadr, id_level, id_up, id_attr, date_likv, own)
+    SELECT e.id_elemadr, e.id_level, e.id_up, e.id_attr, e.date_likv,
+           ARRAY(SELECT w.id_word FROM adr.search_word w
+                  WHERE w.word = ANY (adr.search_words(adr.search_name(e.naim, coalesce(st.prefix, se.prefix),
+                                                                        coalesce(st.exchstr, se.exchstr))))
+                  ORDER BY 1)
+      FROM adr.elem e
+      LEFT JOIN adr.street st ON st.id_elemadr = e.id_elemadr
+      LEFT JOIN adr.settlement se ON se.id_elemadr = e.id_elemadr
+     WHERE e.id_elemadr = ANY (ids) AND e.id_level <= 70
+  ON CONFLICT (id_elemadr) DO UPDATE
+     SET id_level = excluded.id_level, id_up = excluded.id_up, id_attr = excluded.id_attr,
+         date_likv = excluded.date_likv, own = excluded.own;
+
+  -- context, from the top down: the superior's own words and context, and
+  -- the words of the districts the element lies in
+  FOR lv IN 10..70 BY 10 LOOP
+    UPDATE adr.search_elem s
+       SET ctx = ARRAY(
+             SELECT DISTINCT x FROM (
+               SELECT unnest(p.own || p.ctx) AS x
+               UNION ALL
+               SELECT unnest(d.own) FROM adr.elem_rajon r JOIN adr.search_elem d ON d.id_elemadr = r.id_rajon
+                WHERE r.id_elemadr = s.id_elemadr) u
+             ORDER BY 1)
+      FROM adr.search_elem p
+     WHERE s.id_elemadr = ANY (ids) AND s.id_level = lv AND p.id_elemadr = s.id_up;
+    UPDATE adr.search_elem s SET ctx = '{}'
+     WHERE s.id_elemadr = ANY (ids) AND s.id_level = lv AND s.id_up IS NULL;
+  END LOOP;
+
+  -- how many elements carry the attributes involved
+  attrs := attrs || ARRAY(SELECT DISTINCT s.id_attr FROM adr.search_elem s WHERE s.id_elemadr = ANY (ids));
+  DELETE FROM adr.search_attr_pop a WHERE a.id_attr = ANY (attrs);
+  INSERT INTO adr.search_attr_pop (id_attr, n)
+    SELECT s.id_attr, count(*) FROM adr.search_elem s
+     WHERE s.id_attr = ANY (attrs) GROUP BY s.id_attr;
+END $$;
+
+-- Builds the search rows of the whole registry (after a bulk load made with
+-- the search triggers disabled).
+CREATE FUNCTION adr.search_rebuild() RETURNS void
+  LANGUAGE plpgsql AS $$
+BEGIN
+  TRUNCATE adr.search_elem, adr.search_attr_pop;
+  PERFORM adr.search_refresh(ARRAY(SELECT e.id_elemadr FROM adr.elem e WHERE e.id_level <= 70), false);
+END $$;
+
+-- Triggers: the changed rows of a statement, from its transition tables.
+CREATE FUNCTION adr.search_trg_elem() RETURNS trigger
+  LANGUAGE plpgsql AS $$
+DECLARE
+  ids integer[];
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    ids := ARRAY(SELECT n.id_elemadr FROM new_rows n WHERE n.id_level <= 70);
+  ELSIF TG_OP = 'DELETE' THEN
+    ids := ARRAY(SELECT o.id_elemadr FROM old_rows o WHERE o.id_level <= 70);
+  ELSE
+    ids := ARRAY(SELECT n.id_elemadr FROM new_rows n JOIN old_rows o ON o.id_elemadr = n.id_elemadr
+                  WHERE (n.id_level <= 70 OR o.id_level <= 70)
+                    AND (n.naim, n.id_attr, n.date_likv, n.id_up, n.codeup, n.id_level)
+                        IS DISTINCT FROM (o.naim, o.id_attr, o.date_likv, o.id_up, o.codeup, o.id_level));
+  END IF;
+  PERFORM adr.search_refresh(ids, TG_OP <> 'INSERT');
+  RETURN NULL;
+END $$;
+
+CREATE FUNCTION adr.search_trg_named() RETURNS trigger
+  LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'DELETE' THEN
+    PERFORM adr.search_refresh(ARRAY(SELECT o.id_elemadr FROM old_rows o), false);
+  ELSE
+    PERFORM adr.search_refresh(ARRAY(SELECT n.id_elemadr FROM new_rows n), TG_OP = 'UPDATE');
+  END IF;
+  RETURN NULL;
+END $$;
+
+CREATE FUNCTION adr.search_trg_rajon() RETURNS trigger
+  LANGUAGE plpgsql AS $$
+DECLARE
+  ids integer[];
+BEGIN
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    ids := ARRAY(SELECT n.id_elemadr FROM new_rows n WHERE n.id_level IN (60, 70));
+  END IF;
+  IF TG_OP IN ('DELETE', 'UPDATE') THEN
+    ids := coalesce(ids, '{}') || ARRAY(SELECT o.id_elemadr FROM old_rows o WHERE o.id_level IN (60, 70));
+  END IF;
+  PERFORM adr.search_refresh(ids, true);
+  RETURN NULL;
+END $$;
+
+CREATE TRIGGER search_elem_ins AFTER INSERT ON adr.elem
+  REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_elem();
+CREATE TRIGGER search_elem_upd AFTER UPDATE ON adr.elem
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_elem();
+CREATE TRIGGER search_elem_del AFTER DELETE ON adr.elem
+  REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_elem();
+CREATE TRIGGER search_street_ins AFTER INSERT ON adr.street
+  REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_named();
+CREATE TRIGGER search_street_upd AFTER UPDATE ON adr.street
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_named();
+CREATE TRIGGER search_street_del AFTER DELETE ON adr.street
+  REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_named();
+CREATE TRIGGER search_settlement_ins AFTER INSERT ON adr.settlement
+  REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_named();
+CREATE TRIGGER search_settlement_upd AFTER UPDATE ON adr.settlement
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_named();
+CREATE TRIGGER search_settlement_del AFTER DELETE ON adr.settlement
+  REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_named();
+CREATE TRIGGER search_rajon_ins AFTER INSERT ON adr.elem_rajon
+  REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_rajon();
+CREATE TRIGGER search_rajon_upd AFTER UPDATE ON adr.elem_rajon
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_rajon();
+CREATE TRIGGER search_rajon_del AFTER DELETE ON adr.elem_rajon
+  REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_rajon();
+
+------------------------------------------------------------------------------
+-- Reading the text
+------------------------------------------------------------------------------
+
+-- What a query says: the name words, the attribute words, and the parts of
+-- a house address.
+CREATE TYPE adr.search_query AS (
+  words      text[],     -- name words, in the order typed
+  attr_ids   integer[],  -- attributes named by attribute words
+  attr_mask  integer,    -- their levels
+  num        text,       -- house number
+  lit_type   smallint,   -- 0 litera, 1 fraction (stored encoding)
+  lit        text,
+  bld_type   smallint,   -- 0 corpus, 1 building, 2 construction
+  bld        text,
+  flat       text,
+  zip        text
+);
+
+-- Takes a typed address apart. Never fails on any text.
+CREATE FUNCTION adr.search_parse(p_text text, p_zip boolean) RETURNS adr.search_query
+  LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  q adr.search_query;
+  s text;
+  raw text[];
+  tok text[] := '{}';
+  t text;
+  piece text;
+  n integer;
+  i integer;
+  used boolean[];
+  num_at integer;
+  m text[];
+  attr_words text[];
+  f_ids integer[];
+  f_mask integer;
+  -- marker words of the house parts
+  house_mark text[] := ARRAY['д', 'дом', 'no', '№', 'вл', 'влд', 'владение', 'уч', 'участок'];
+  corp_mark text[] := ARRAY['к', 'корп', 'корпус', 'кор', 'кп'];
+  bld_mark text[] := ARRAY['стр', 'строение', 'с'];
+  constr_mark text[] := ARRAY['соор', 'сооружение', 'сооруж'];
+  lit_mark text[] := ARRAY['лит', 'литер', 'литера'];
+  flat_mark text[] := ARRAY['кв', 'квартира', 'оф', 'офис', 'комн', 'комната', 'ком', 'пом', 'помещение'];
+BEGIN
+  q.words := '{}'; q.attr_ids := '{}'; q.attr_mask := 0;
+  s := adr.name_key(translate(left(coalesce(p_text, ''), 250), E'\t\n\r\f\v', '     '));
+  -- control characters and punctuation are blanks; "№" is a house marker
+  s := regexp_replace(s, '[[:cntrl:]]', ' ', 'g');
+  s := replace(s, '№', ' № ');
+  s := regexp_replace(s, '[,;:!?()\[\]{}"''«»`<>|\\*+=_%$#@&^~]+', ' ', 'g');
+  -- letters glued to digits: "д.5", "кв7", "ленина5"
+  s := regexp_replace(s, '([а-яa-z])\.?([0-9])', '\1 \2', 'g');
+  -- fractions written with blanks: "5 / 2"
+  s := regexp_replace(s, '([0-9])\s*/\s*([0-9а-я])', '\1/\2', 'g');
+  raw := regexp_split_to_array(btrim(regexp_replace(s, '\s+', ' ', 'g')), ' ');
+
+  SELECT array_agg(DISTINCT f.form) INTO attr_words FROM adr.search_attr_form f;
+
+  -- tokens: dots end a token unless the whole token is an attribute form
+  FOREACH t IN ARRAY coalesce(raw, '{}') LOOP
+    CONTINUE WHEN t = '' OR t IS NULL;
+    IF position('.' IN t) = 0 OR adr.attr_form(t) = ANY (attr_words) THEN
+      tok := tok || rtrim(t, '.');
+    ELSE
+      FOREACH piece IN ARRAY string_to_array(t, '.') LOOP
+        IF piece <> '' THEN tok := tok || piece; END IF;
+      END LOOP;
+    END IF;
+  END LOOP;
+  tok := ARRAY(SELECT x FROM unnest(tok) x WHERE x ~ '[0-9a-zа-я№]');
+  n := coalesce(cardinality(tok), 0);
+  IF n = 0 THEN RETURN q; END IF;
+  tok := tok[1:60];
+  n := cardinality(tok);
+  used := array_fill(false, ARRAY[n]);
+
+  -- postal code
+  FOR i IN 1..n LOOP
+    IF tok[i] ~ '^[0-9]{6}$' THEN
+      used[i] := true;
+      IF coalesce(p_zip, false) AND q.zip IS NULL THEN q.zip := tok[i]; END IF;
+    END IF;
+  END LOOP;
+  -- marked parts: flat, corpus, building, structure, litera, house number
+  FOR i IN 1..n - 1 LOOP
+    CONTINUE WHEN used[i] OR used[i + 1];
+    IF tok[i] = ANY (flat_mark) AND tok[i + 1] ~ '^[0-9]+[а-я]?$' THEN
+      q.flat := tok[i + 1]; used[i] := true; used[i + 1] := true;
+    ELSIF tok[i] = ANY (corp_mark) AND tok[i + 1] ~ '^[0-9]+[а-я]?$' THEN
+      q.bld_type := 0; q.bld := tok[i + 1]; used[i] := true; used[i + 1] := true;
+    ELSIF tok[i] = ANY (bld_mark) AND tok[i + 1] ~ '^[0-9]+[а-я]?$' THEN
+      q.bld_type := 1; q.bld := tok[i + 1]; used[i] := true; used[i + 1] := true;
+    ELSIF tok[i] = ANY (constr_mark) AND tok[i + 1] ~ '^[0-9]+[а-я]?$' THEN
+      q.bld_type := 2; q.bld := tok[i + 1]; used[i] := true; used[i + 1] := true;
+    ELSIF tok[i] = ANY (lit_mark) AND tok[i + 1] ~ '^[а-я0-9]{1,3}$' THEN
+      q.lit_type := 0; q.lit := tok[i + 1]; used[i] := true; used[i + 1] := true;
+    ELSIF tok[i] = ANY (house_mark) AND tok[i + 1] ~ '^[0-9]+(-?[а-я]|/[0-9а-я]+)?$' AND num_at IS NULL THEN
+      num_at := i + 1; used[i] := true;
+    END IF;
+  END LOOP;
+  -- else the house number is the last free number (not an ordinal "1-я")
+  IF num_at IS NULL THEN
+    FOR i IN REVERSE n..1 LOOP
+      IF NOT used[i] AND tok[i] ~ '^[0-9]+(-?[а-я]|/[0-9а-я]+)?$'
+         AND tok[i] !~ '^[0-9]+-(я|й|е|ая|ый|ой|ий|ое|го)$' THEN
+        num_at := i;
+        EXIT;
+      END IF;
+    END LOOP;
+  END IF;
+  IF num_at IS NOT NULL THEN
+    used[num_at] := true;
+    m := regexp_match(tok[num_at], '^([0-9]+)(-?([а-я])|/([0-9а-я]+))?$');
+    q.num := ltrim(m[1], '0');
+    IF q.num = '' THEN q.num := '0'; END IF;
+    IF m[3] IS NOT NULL THEN q.lit_type := 0; q.lit := m[3];
+    ELSIF m[4] IS NOT NULL THEN q.lit_type := 1; q.lit := m[4];
+    ELSIF num_at < n AND NOT used[num_at + 1] AND tok[num_at + 1] ~ '^[а-я]$'
+          AND (num_at + 1 = n OR tok[num_at + 2] !~ '^[0-9]') THEN
+      -- "5 а"
+      q.lit_type := 0; q.lit := tok[num_at + 1]; used[num_at + 1] := true;
+    END IF;
+  END IF;
+
+  -- attribute words; the rest are name words
+  FOR i IN 1..n LOOP
+    CONTINUE WHEN used[i];
+    IF tok[i] = ANY (attr_words) THEN
+      SELECT coalesce(array_agg(f.id_attr), '{}'), coalesce(bit_or(f.levels), 0) INTO f_ids, f_mask
+        FROM adr.search_attr_form f WHERE f.form = tok[i];
+      q.attr_ids := q.attr_ids || f_ids;
+      q.attr_mask := q.attr_mask | f_mask;
+    ELSIF tok[i] NOT IN ('№', 'no') THEN
+      q.words := q.words || adr.search_words(tok[i]);
+    END IF;
+  END LOOP;
+  -- a text of attribute words only: they are the names
+  IF cardinality(q.words) = 0 THEN
+    FOR i IN 1..n LOOP
+      IF NOT used[i] AND tok[i] = ANY (attr_words) THEN q.words := q.words || adr.search_words(tok[i]); END IF;
+    END LOOP;
+    q.attr_ids := '{}'; q.attr_mask := 0;
+  END IF;
+  q.words := q.words[1:12];
+  RETURN q;
+END $$;
+
+-- Lexicon words near a query word: (word id, quality). Exact 1; one typo
+-- 0.85; two typos 0.7 (words of six letters and more); a swap of two
+-- neighbouring letters counts as one typo; the start of a longer word 0.75
+-- (four letters and more). Numbers match only exactly.
+CREATE FUNCTION adr.search_lex(p_word text) RETURNS TABLE (id_word integer, quality real)
+  LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  l integer := length(p_word);
+  maxd integer := CASE WHEN p_word ~ '[0-9]' THEN 0 WHEN l <= 3 THEN 0 WHEN l <= 5 THEN 1 ELSE 2 END;
+BEGIN
+  RETURN QUERY
+    SELECT w.id_word,
+           max(CASE WHEN w.word = p_word THEN 1.0
+                    WHEN d.d = 1 THEN 0.85
+                    WHEN d.d = 2 AND l >= 6 THEN 0.7
+                    WHEN d.d = 2 AND adr.is_swap(p_word, w.word) THEN 0.85
+                    WHEN l >= 4 AND starts_with(w.word, p_word) THEN 0.75
+               END)::real
+      FROM adr.search_word w
+      CROSS JOIN LATERAL (SELECT CASE WHEN maxd = 0 THEN CASE WHEN w.word = p_word THEN 0 ELSE 9 END
+                                      ELSE ext.levenshtein_less_equal(p_word, w.word, 2) END AS d) d
+     WHERE w.len BETWEEN l - 2 AND CASE WHEN l >= 4 AND maxd > 0 THEN 1000 ELSE l + 2 END
+       AND (w.word = p_word
+            OR (maxd > 0 AND d.d <= 2 AND (d.d <= maxd OR adr.is_swap(p_word, w.word)))
+            OR (l >= 4 AND maxd > 0 AND starts_with(w.word, p_word)))
+     GROUP BY w.id_word;
+END $$;
+
+-- Do two words differ by one swap of neighbouring letters?
+CREATE FUNCTION adr.is_swap(a text, b text) RETURNS boolean
+  LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+  i integer;
+BEGIN
+  IF length(a) <> length(b) OR a = b THEN RETURN false; END IF;
+  FOR i IN 1..length(a) - 1 LOOP
+    IF substr(a, i, 1) <> substr(b, i, 1) THEN
+      RETURN substr(a, i, 1) = substr(b, i + 1, 1) AND substr(a, i + 1, 1) = substr(b, i, 1)
+         AND substr(a, i + 2) = substr(b, i + 2);
+    END IF;
+  END LOOP;
+  RETURN false;
+END $$;
+
+------------------------------------------------------------------------------
+-- The search
+------------------------------------------------------------------------------
+
+-- The address text of an element as the default template of the registry
+-- service writes it, adr.format_elem(id, '%zip%ci2%se2%st2%ho2', ', ', 0),
+-- made by a walk up the superiors (a tenth of the cost of the general
+-- formatter; tests compare the two).
+CREATE FUNCTION adr.format_default(p_id integer) RETURNS text
+  LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  cur integer := p_id;
+  r record;
+  h_zip text;
+  h_lit text;
+  h_lit_type smallint;
+  h_bld text;
+  h_bld_type smallint;
+  part text[] := ARRAY[NULL, NULL, NULL, NULL]::text[];   -- city, settlement, street, house
+  s text := '';
+  nm text;
+  at text;
+  k integer;
+BEGIN
+  FOR i IN 1..12 LOOP
+    EXIT WHEN cur IS NULL;
+    SELECT e.id_level, e.id_up, e.naim, a.naim AS attr, a.showmode,
+           coalesce(st.prefix, se.prefix) AS prefix, coalesce(st.exchstr, se.exchstr) AS exchstr,
+           hd.litera, hd.litera_type, hd.building, hd.build_type, hd.zipcode
+      INTO r
+      FROM adr.elem e
+      LEFT JOIN adr.attribute a ON a.id_attr = e.id_attr
+      LEFT JOIN adr.street st ON st.id_elemadr = e.id_elemadr AND e.id_level = 70
+      LEFT JOIN adr.settlement se ON se.id_elemadr = e.id_elemadr AND e.id_level = 60
+      LEFT JOIN adr.home hd ON hd.id_elemadr = e.id_elemadr AND e.id_level = 80
+     WHERE e.id_elemadr = cur;
+    EXIT WHEN NOT FOUND;
+    k := CASE r.id_level WHEN 40 THEN 1 WHEN 60 THEN 2 WHEN 70 THEN 3 WHEN 80 THEN 4 END;
+    IF k IS NOT NULL AND part[k] IS NULL THEN
+      part[k] := '';
+      IF k = 4 THEN
+        h_zip := r.zipcode; h_lit := r.litera; h_lit_type := r.litera_type;
+        h_bld := r.building; h_bld_type := r.build_type;
+      END IF;
+      IF NOT adr.is_blank(r.naim) THEN
+        nm := r.naim;
+        IF k IN (2, 3) THEN
+          IF NOT adr.is_blank(r.exchstr) THEN nm := r.exchstr || ' ' || r.naim; END IF;
+          IF coalesce(r.prefix, '') <> '' THEN nm := r.prefix || ' ' || nm; END IF;
+        END IF;
+        at := adr.ctrim(coalesce(r.attr, ''));
+        part[k] := CASE WHEN at = '' OR coalesce(r.showmode, 0) = 0 THEN nm || ', '
+                        WHEN r.showmode = 1 THEN at || ' ' || nm || ', '
+                        WHEN r.showmode = 2 THEN nm || ' ' || at || ', '
+                        ELSE '' END;
+      END IF;
+    END IF;
+    cur := r.id_up;
+  END LOOP;
+  IF NOT adr.is_blank(h_zip) THEN s := h_zip || ', '; END IF;
+  s := s || coalesce(part[1], '') || coalesce(part[2], '') || coalesce(part[3], '') || coalesce(part[4], '');
+  IF part[4] IS NOT NULL THEN
+    -- the litera takes the place of the separator before it
+    IF NOT adr.is_blank(h_lit) THEN
+      s := left(s, greatest(length(s) - 2, 0));
+      IF h_lit_type = 0 THEN
+        s := s || ' ' || lower(h_lit) || ', ';
+      ELSIF h_lit_type = 1 THEN
+        s := s || '/' || h_lit || ', ';
+      END IF;
+    END IF;
+    IF NOT adr.is_blank(h_bld) THEN
+      IF h_bld_type = 0 THEN s := s || 'корп. ' || h_bld || ', ';
+      ELSIF h_bld_type = 1 THEN s := s || 'стр. ' || h_bld || ', ';
+      ELSIF h_bld_type = 2 THEN s := s || 'соор. ' || h_bld || ', ';
+      END IF;
+    END IF;
+  END IF;
+  RETURN left(s, greatest(length(s) - 2, 0));
+END $$;
+
+-- The liquidated element's living successors (through renamings,
+-- readdressings, unions, separations and moves), at most five steps away.
+CREATE FUNCTION adr.living_successors(p_id integer) RETURNS SETOF integer
   LANGUAGE sql STABLE AS $$
-  WITH RECURSIVE up(id, id_up, depth) AS (
-    SELECT e.id_elemadr, e.id_up, 0 FROM adr.elem e WHERE e.id_elemadr = p_id
+  WITH RECURSIVE succ(id, depth, path) AS (
+    SELECT l.id_elemadr, 1, ARRAY[p_id, l.id_elemadr] FROM adr.elem_link l WHERE l.id_parent = p_id
     UNION ALL
-    SELECT e.id_elemadr, e.id_up, up.depth + 1 FROM adr.elem e JOIN up ON e.id_elemadr = up.id_up
-     WHERE up.depth < 10
+    SELECT l.id_elemadr, s.depth + 1, s.path || l.id_elemadr
+      FROM succ s JOIN adr.elem_link l ON l.id_parent = s.id
+      JOIN adr.elem e ON e.id_elemadr = s.id
+     WHERE s.depth < 5 AND e.date_likv IS NOT NULL AND e.date_likv <= current_date
+       AND l.id_elemadr <> ALL (s.path)
   )
-  SELECT string_agg(e.naim_key, ' ' ORDER BY up.depth)
-       || coalesce(' ' || (SELECT d.naim_key FROM adr.elem d WHERE d.id_elemadr = adr.single_rajon(p_id)), '')
-    FROM up JOIN adr.elem e ON e.id_elemadr = up.id
+  SELECT DISTINCT s.id FROM succ s JOIN adr.elem e ON e.id_elemadr = s.id
+   WHERE e.date_likv IS NULL OR e.date_likv > current_date
 $$;
 
+-- The element of a level that an element lies in or under (itself at its
+-- own level; the district it lies in for level 50).
+CREATE FUNCTION adr.elem_at_level(p_id integer, p_level integer) RETURNS integer
+  LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  e record;
+  cur integer := p_id;
+BEGIN
+  IF p_level = 50 THEN
+    SELECT x.id_level, x.id_up INTO e FROM adr.elem x WHERE x.id_elemadr = p_id;
+    IF NOT FOUND THEN RETURN NULL; END IF;
+    IF e.id_level = 50 THEN RETURN p_id; END IF;
+    RETURN adr.row_rajon(p_id, e.id_level, e.id_up);
+  END IF;
+  FOR i IN 1..10 LOOP
+    SELECT x.id_level, x.id_up INTO e FROM adr.elem x WHERE x.id_elemadr = cur;
+    IF NOT FOUND OR e.id_level < p_level THEN RETURN NULL; END IF;
+    IF e.id_level = p_level THEN RETURN cur; END IF;
+    cur := e.id_up;
+  END LOOP;
+  RETURN NULL;
+END $$;
+
+-- Finds registry addresses from a typed line.
+--   adrstr      the text (cut to 250 characters)
+--   typeobject  a level letter (c r a t d v s h): only elements of that level
+--               are returned, the found addresses taken up to it; empty (or
+--               any other text): all levels
+--   islikv      1: liquidated elements are found and returned too (with
+--               their DateLikv); 0: only living ones, a liquidated element
+--               found by its name leads to its living successors
+--   iszipcode   1: a postal code in the text must be the house's (for a
+--               street or settlement: one of its houses'); 0: a postal code
+--               in the text is ignored
+-- Rows (best first, at most 20): the element and its identifier
+-- (FullAdrId, with the flat when one was typed), the address text, Score
+-- (1 = every word and number found as typed), FoundBy ("name" or "previous
+-- name": found by an old name through the history, the old name in
+-- OldName).
 CREATE FUNCTION zel.adrFindAddressByString(adrstr text DEFAULT NULL, typeobject text DEFAULT NULL,
     islikv boolean DEFAULT NULL, iszipcode boolean DEFAULT NULL)
   RETURNS SETOF zel.t_found
   LANGUAGE plpgsql STABLE AS $$
 DECLARE
-  s text := adr.name_key(left(adrstr, 250));
-  p_level integer := adr.level_of_letter(lower(btrim(left(typeobject, 5))));
+  q adr.search_query;
+  p_level integer := adr.level_of_letter(lower(left(btrim(coalesce(typeobject, '')), 1)));
   with_likv boolean := coalesce(islikv, false);
-  zip text;
-  num text;
-  lit text;
-  frac text;
-  corp text;
-  bld text;
-  m text[];
-  words text[];
-  attr_levels integer := 0;
-  w text;
-  kept text[] := '{}';
+  nw integer;
+  m_i integer[];
+  m_w integer[];
+  m_q real[];
+  c_id integer[];
+  c_score real[];
+  today date := current_date;
+  flat_code text;
 BEGIN
   PERFORM adr.require_session();
-  IF adr.is_blank(s) THEN RETURN; END IF;
-  s := regexp_replace(s, '[,;:"«»()!?]+', ' ', 'g');
+  IF p_level = 90 THEN p_level := NULL; END IF;
+  q := adr.search_parse(adrstr, iszipcode);
+  nw := coalesce(cardinality(q.words), 0);
+  IF nw = 0 THEN RETURN; END IF;
+  IF p_level = 80 AND q.num IS NULL THEN RETURN; END IF;
 
-  IF coalesce(iszipcode, false) THEN
-    m := regexp_match(s, '(^|\s)([0-9]{6})(\s|$)');
-    IF m IS NOT NULL THEN
-      zip := m[2];
-      s := regexp_replace(s, '(^|\s)[0-9]{6}(\s|$)', ' ');
-    END IF;
-  END IF;
-  -- flat, corpus, building
-  s := regexp_replace(s, '(^|\s)(кв|квартира|оф|офис|комн|пом)\.?\s*[0-9]+[а-я]?(\s|$)', ' ', 'g');
-  m := regexp_match(s, '(^|\s)(корпус|корп|кор|к)\.?\s*([0-9]+[а-я]?)(\s|$)');
-  IF m IS NOT NULL THEN
-    corp := m[3];
-    s := regexp_replace(s, '(^|\s)(корпус|корп|кор|к)\.?\s*[0-9]+[а-я]?(\s|$)', ' ');
-  END IF;
-  m := regexp_match(s, '(^|\s)(строение|стр|соор|сооружение)\.?\s*([0-9]+[а-я]?)(\s|$)');
-  IF m IS NOT NULL THEN
-    bld := m[3];
-    s := regexp_replace(s, '(^|\s)(строение|стр|соор|сооружение)\.?\s*[0-9]+[а-я]?(\s|$)', ' ');
-  END IF;
-  -- house number: "д 5", "дом 5а", "5/2", or the last number of the text
-  m := regexp_match(s, '(^|\s)(д|дом|вл|влд|уч)\.?\s*([0-9]+)\s*([а-я](?![а-я]))?\s*(/\s*([0-9]+))?');
-  IF m IS NOT NULL THEN
-    num := m[3]; lit := m[4]; frac := m[6];
-    s := regexp_replace(s, '(^|\s)(д|дом|вл|влд|уч)\.?\s*[0-9]+\s*([а-я](?![а-я]))?\s*(/\s*[0-9]+)?', ' ');
-  ELSE
-    m := regexp_match(s, '(^|\s)([0-9]+)\s*([а-я](?![а-я]))?\s*(/\s*([0-9]+))?\s*$');
-    IF m IS NOT NULL THEN
-      num := m[2]; lit := m[3]; frac := m[5];
-      s := regexp_replace(s, '(^|\s)[0-9]+\s*([а-я](?![а-я]))?\s*(/\s*[0-9]+)?\s*$', ' ');
-    END IF;
-  END IF;
+  -- lexicon words near each query word
+  SELECT array_agg(x.i), array_agg(x.id_word), array_agg(x.quality)
+    INTO m_i, m_w, m_q
+    FROM (SELECT qw.i::integer AS i, l.id_word, l.quality
+            FROM unnest(q.words) WITH ORDINALITY qw(word, i)
+            CROSS JOIN LATERAL adr.search_lex(qw.word) l) x;
+  IF m_w IS NULL THEN RETURN; END IF;
 
-  -- words; attribute words are set aside
-  words := regexp_split_to_array(btrim(regexp_replace(s, '\s+', ' ', 'g')), ' ');
-  FOREACH w IN ARRAY coalesce(words, '{}') LOOP
-    CONTINUE WHEN w = '' OR w IS NULL;
-    IF EXISTS (SELECT 1 FROM adr.attribute a
-                WHERE rtrim(w, '.') IN (rtrim(adr.name_key(a.naim), '.'), adr.name_key(a.fullnaim),
-                                       rtrim(adr.name_key(a.naim1), '.'), rtrim(adr.name_key(a.naim2), '.'))
-                  AND rtrim(w, '.') <> '') THEN
-      SELECT attr_levels | coalesce(bit_or(a.levels), 0) INTO attr_levels FROM adr.attribute a
-       WHERE rtrim(w, '.') IN (rtrim(adr.name_key(a.naim), '.'), adr.name_key(a.fullnaim),
-                              rtrim(adr.name_key(a.naim1), '.'), rtrim(adr.name_key(a.naim2), '.'));
-      CONTINUE;
-    END IF;
-    kept := kept || rtrim(w, '.');
-  END LOOP;
-  IF cardinality(kept) = 0 THEN RETURN; END IF;
-  -- a word with one wrong letter in seven still finds its name
-  PERFORM set_config('pg_trgm.word_similarity_threshold', '0.5', true);
+  -- candidates: elements named by a query word, scored
+  SELECT array_agg(id ORDER BY score DESC, id_level, id), array_agg(score ORDER BY score DESC, id_level, id)
+    INTO c_id, c_score
+    FROM (
+      SELECT c.id_elemadr AS id, c.id_level,
+             ws.matched - 0.6 * ws.unmatched - 0.4 * oc.uncovered
+             + CASE WHEN c.id_attr = ANY (q.attr_ids) THEN 0.3
+                    WHEN q.attr_mask & adr.level_bit(c.id_level) <> 0 THEN -0.3
+                    -- no word for its level typed: the usual word a little first
+                    ELSE 0.05 * coalesce((SELECT p.n::real / nullif(t.total, 0)
+                                            FROM adr.search_attr_pop p,
+                                                 (SELECT sum(pp.n) AS total FROM adr.search_attr_pop pp
+                                                   JOIN adr.attribute aa ON aa.id_attr = pp.id_attr
+                                                  WHERE aa.levels & adr.level_bit(c.id_level) <> 0) t
+                                           WHERE p.id_attr = c.id_attr), 0) END
+             - CASE WHEN c.date_likv IS NOT NULL AND c.date_likv <= today THEN 0.02 ELSE 0 END AS score
+        FROM adr.search_elem c
+        CROSS JOIN LATERAL (
+          SELECT coalesce(sum(b), 0) AS matched, count(*) FILTER (WHERE b IS NULL) AS unmatched
+            FROM (SELECT qi.i, max(CASE WHEN m.w = ANY (c.own) THEN m.q
+                                        WHEN m.w = ANY (c.ctx) THEN 0.9 * m.q END) AS b
+                    FROM generate_series(1, nw) qi(i)
+                    LEFT JOIN unnest(m_i, m_w, m_q) AS m(i, w, q) ON m.i = qi.i
+                   GROUP BY qi.i) y) ws
+        CROSS JOIN LATERAL (
+          SELECT count(*) AS uncovered FROM unnest(c.own) ow WHERE ow <> ALL (m_w)) oc
+       WHERE c.own && m_w
+         AND (p_level IS NULL OR p_level = 50 OR c.id_level >= p_level)
+       ORDER BY 3 DESC
+       LIMIT 60) sc;
+  IF c_id IS NULL THEN RETURN; END IF;
+
+  IF q.flat ~ '^[0-9]{1,5}$' THEN flat_code := 'f' || lpad(q.flat, 5, '0'); END IF;
 
   RETURN QUERY
-    WITH cand AS (
-      -- elements named by one of the words; the most specific are scored
-      SELECT DISTINCT ON (x.id_elemadr) x.*
-        FROM unnest(kept) AS kw(word)
-        CROSS JOIN LATERAL (
-          SELECT e.id_elemadr, e.id_level, e.naim_key, e.date_likv, e.date_award
-            FROM adr.elem e
-           WHERE (e.naim_key LIKE '%' || kw.word || '%' OR kw.word <% e.naim_key)
-             AND e.id_level BETWEEN 10 AND 70
-           LIMIT 1000) x
-    ),
-    scored AS (
-      SELECT c.*, ctx.k AS ctx_key,
-             (SELECT avg(CASE WHEN position(w2 IN ctx.k) > 0 THEN 1.0
-                              ELSE ext.word_similarity(w2, ctx.k) END)
-                FROM unnest(kept) w2) AS wscore,
-             (SELECT max(CASE WHEN position(w3 IN c.naim_key) > 0 THEN 1.0
-                              ELSE ext.word_similarity(w3, c.naim_key) END)
-                FROM unnest(kept) w3) AS own
-        FROM cand c
-        CROSS JOIN LATERAL (SELECT adr.context_key(c.id_elemadr) AS k) ctx
-    ),
-    good AS (
-      SELECT sc.*, a.levels AS alevels
-        FROM scored sc
-        LEFT JOIN adr.elem e ON e.id_elemadr = sc.id_elemadr
-        LEFT JOIN adr.attribute a ON a.id_attr = e.id_attr
-       WHERE sc.wscore >= 0.5 AND sc.own >= 0.5
-    ),
-    -- liquidated elements lead to their living successors
-    resolved AS (
-      SELECT g.id_elemadr AS id, g.id_elemadr AS found_id, 'name'::text AS found_by, g.wscore, g.alevels
-        FROM good g
-       WHERE with_likv OR g.date_likv IS NULL OR g.date_likv > current_date
-      UNION ALL
-      SELECT l.id_elemadr, g.id_elemadr, 'previous name', g.wscore * 0.95, g.alevels
-        FROM good g JOIN adr.elem_link l ON l.id_parent = g.id_elemadr
-        JOIN adr.elem n ON n.id_elemadr = l.id_elemadr
-       WHERE g.date_likv IS NOT NULL AND g.date_likv <= current_date
-         AND (n.date_likv IS NULL OR n.date_likv > current_date)
-    ),
-    targets AS (
-      -- the element itself, or its houses when a number was typed
-      SELECT r.id, r.found_by,
-             r.wscore + CASE WHEN r.alevels & attr_levels <> 0 THEN 0.2 ELSE 0 END AS score
-        FROM resolved r
-       WHERE num IS NULL OR p_level IS NOT NULL AND p_level < 80
-      UNION ALL
-      SELECT h.id_elemadr, r.found_by,
-             r.wscore + CASE WHEN r.alevels & attr_levels <> 0 THEN 0.2 ELSE 0 END
-               + CASE WHEN adr.house_ident(hd.litera_type, hd.litera, hd.build_type, hd.building)
-                           = adr.house_ident(CASE WHEN frac IS NOT NULL THEN 1 WHEN lit IS NOT NULL THEN 0 END,
-                                             coalesce(frac, lit),
-                                             CASE WHEN bld IS NOT NULL THEN 1 WHEN corp IS NOT NULL THEN 0 END,
-                                             coalesce(bld, corp))
-                      THEN 0.5 ELSE 0 END
-        FROM resolved r
-        JOIN adr.elem st ON st.id_elemadr = r.id
-        JOIN adr.elem h ON h.codeup = st.codeup || st.codeadr AND h.id_level = 80
-        LEFT JOIN adr.home hd ON hd.id_elemadr = h.id_elemadr
-       WHERE num IS NOT NULL AND adr.house_number(h.naim) = num::bigint AND h.naim ~ '^\s*[0-9]+\s*$'
-         AND (with_likv OR h.date_likv IS NULL OR h.date_likv > current_date)
-         AND (zip IS NULL OR hd.zipcode = zip)
-    ),
-    best AS (
-      SELECT DISTINCT ON (t.id) t.id, t.found_by, t.score
-        FROM targets t
-       ORDER BY t.id, t.score DESC
-    )
-    SELECT v."id_elemAdr", v."LevelAdr", v."CodeUp", v."CodeAdr", v."AdrId",
-           adr.format_elem(v."id_elemAdr", '%zip%ci2%se2%st2%ho2', ', ', 0),
-           v."Naim", v."AttrNaim",
-           CASE WHEN v."LevelAdr" = 80 THEN (SELECT sv."NaimWithAttr" FROM adr.elem he
-                                               CROSS JOIN LATERAL adr.elem_rows(ARRAY[he.id_up]) sv
-                                              WHERE he.id_elemadr = v."id_elemAdr") END,
-           v."NumHome", v."FullBuild", v."ZIPCode", v."id_rajon", v."DateAward", v."DateLikv",
-           b.score::real, b.found_by
-      FROM best b CROSS JOIN LATERAL adr.elem_rows(ARRAY[b.id]) v
-     WHERE p_level IS NULL OR v."LevelAdr" = p_level
-     ORDER BY b.score DESC, v."LevelAdr" DESC, v."Naim" COLLATE adr.ru, v."id_elemAdr"
-     LIMIT 50;
+  WITH cand AS (
+    SELECT x.id, x.score, x.ord FROM unnest(c_id, c_score) WITH ORDINALITY x(id, score, ord)
+  ),
+  -- liquidated candidates: themselves (islikv) and their living successors
+  resolved AS (
+    SELECT c.id, c.score, NULL::integer AS old_id
+      FROM cand c JOIN adr.elem e ON e.id_elemadr = c.id
+     WHERE with_likv OR e.date_likv IS NULL OR e.date_likv > today
+    UNION ALL
+    SELECT s, c.score - 0.05, c.id
+      FROM cand c JOIN adr.elem e ON e.id_elemadr = c.id
+      CROSS JOIN LATERAL adr.living_successors(c.id) s
+     WHERE e.date_likv IS NOT NULL AND e.date_likv <= today
+  ),
+  -- houses of the best candidates (when a number was typed)
+  houses AS (
+    SELECT h.id_elemadr AS id, r.old_id,
+           r.score + 1.0
+           - CASE WHEN coalesce(q.lit, '') = '' AND adr.is_blank(hd.litera) THEN 0
+                  WHEN coalesce(q.lit, '') = '' THEN 0.3
+                  WHEN adr.is_blank(hd.litera) THEN 0.5
+                  WHEN lower(btrim(hd.litera)) = q.lit AND hd.litera_type = q.lit_type THEN 0
+                  WHEN lower(btrim(hd.litera)) = q.lit THEN 0.1
+                  ELSE 0.5 END
+           - CASE WHEN coalesce(q.bld, '') = '' AND adr.is_blank(hd.building) THEN 0
+                  WHEN coalesce(q.bld, '') = '' THEN 0.3
+                  WHEN adr.is_blank(hd.building) THEN 0.5
+                  WHEN lower(btrim(hd.building)) = q.bld AND hd.build_type = q.bld_type THEN 0
+                  WHEN lower(btrim(hd.building)) = q.bld THEN 0.2
+                  ELSE 0.5 END
+           - CASE WHEN h.date_likv IS NOT NULL AND h.date_likv <= today THEN 0.02 ELSE 0 END AS score,
+           h.date_likv
+      FROM (SELECT * FROM resolved ORDER BY score DESC LIMIT 30) r
+      JOIN adr.elem h ON h.id_up = r.id AND h.id_level = 80 AND h.naim_key = q.num
+      LEFT JOIN adr.home hd ON hd.id_elemadr = h.id_elemadr
+     WHERE q.num IS NOT NULL
+       AND (q.zip IS NULL OR hd.zipcode = q.zip)
+  ),
+  targets AS (
+    -- houses: living ones, liquidated ones with islikv, and the living
+    -- successors of liquidated ones (a readdressed house)
+    SELECT h.id, h.score, h.old_id FROM houses h
+     WHERE with_likv OR h.date_likv IS NULL OR h.date_likv > today
+    UNION ALL
+    SELECT s, h.score - 0.05, coalesce(h.old_id, h.id)
+      FROM houses h CROSS JOIN LATERAL adr.living_successors(h.id) s
+     WHERE h.date_likv IS NOT NULL AND h.date_likv <= today
+    UNION ALL
+    -- the elements themselves (a house number not found lowers them)
+    SELECT r.id, r.score - CASE WHEN q.num IS NOT NULL AND coalesce(p_level, 80) = 80 THEN 0.8 ELSE 0 END, r.old_id
+      FROM resolved r
+     WHERE (q.zip IS NULL OR EXISTS (SELECT 1 FROM adr.elem h JOIN adr.home hd ON hd.id_elemadr = h.id_elemadr
+                                      WHERE h.id_up = r.id AND h.id_level = 80 AND hd.zipcode = q.zip))
+  ),
+  projected AS (
+    SELECT CASE WHEN p_level IS NULL THEN t.id ELSE adr.elem_at_level(t.id, p_level) END AS id,
+           t.score, t.old_id
+      FROM targets t
+  ),
+  best AS (
+    SELECT DISTINCT ON (p.id) p.id, p.score, p.old_id
+      FROM projected p
+     WHERE p.id IS NOT NULL
+     ORDER BY p.id, p.score DESC, p.old_id NULLS FIRST
+  ),
+  top AS (
+    SELECT b.*, e.id_level, e.naim, e.codeup, e.codeadr, e.id_up, e.date_award, e.date_likv, e.id_attr
+      FROM best b JOIN adr.elem e ON e.id_elemadr = b.id
+     WHERE (p_level IS NULL OR e.id_level = p_level)
+       AND (with_likv OR e.date_likv IS NULL OR e.date_likv > today)
+     ORDER BY b.score DESC, e.id_level, e.naim_key, b.id
+     LIMIT 20
+  )
+  SELECT t.id, t.id_level::integer, t.codeup::text, t.codeadr::text,
+         CASE WHEN t.id_level = 80 AND flat_code IS NOT NULL
+              THEN replace(fa.adrid, 'i', flat_code || 'i') ELSE fa.adrid END,
+         adr.format_default(t.id)
+           || CASE WHEN t.id_level = 80 AND q.flat IS NOT NULL THEN ', кв. ' || q.flat ELSE '' END,
+         t.naim::text, a.naim::text,
+         CASE WHEN t.id_level = 80 THEN (SELECT adr.naim_with_attr(u.naim, coalesce(st.prefix, se.prefix),
+                                                                   coalesce(st.exchstr, se.exchstr), ua.naim, ua.showmode)
+                                           FROM adr.elem u
+                                           LEFT JOIN adr.attribute ua ON ua.id_attr = u.id_attr
+                                           LEFT JOIN adr.street st ON st.id_elemadr = u.id_elemadr
+                                           LEFT JOIN adr.settlement se ON se.id_elemadr = u.id_elemadr
+                                          WHERE u.id_elemadr = t.id_up) END,
+         CASE WHEN t.id_level = 80 THEN adr.num_home(t.naim, hd.litera_type, hd.litera) END,
+         CASE WHEN t.id_level = 80 THEN adr.full_build(hd.build_type, hd.building) END,
+         hd.zipcode::text, fa.rajon, t.date_award, t.date_likv,
+         greatest(least(t.score / (nw + CASE WHEN q.num IS NOT NULL AND t.id_level = 80 THEN 1 ELSE 0 END), 1), 0)::real,
+         CASE WHEN t.old_id IS NULL THEN 'name' ELSE 'previous name' END,
+         CASE WHEN t.id_level = 80 THEN q.flat END,
+         (SELECT adr.naim_with_attr(o.naim, coalesce(st.prefix, se.prefix), coalesce(st.exchstr, se.exchstr),
+                                    oa.naim, oa.showmode)
+            FROM adr.elem o
+            LEFT JOIN adr.attribute oa ON oa.id_attr = o.id_attr
+            LEFT JOIN adr.street st ON st.id_elemadr = o.id_elemadr
+            LEFT JOIN adr.settlement se ON se.id_elemadr = o.id_elemadr
+           WHERE o.id_elemadr = t.old_id)
+    FROM top t
+    LEFT JOIN adr.attribute a ON a.id_attr = t.id_attr
+    LEFT JOIN adr.home hd ON hd.id_elemadr = t.id
+    CROSS JOIN LATERAL (SELECT r.rajon, adr.elem_adrid(t.codeup, t.codeadr, CASE WHEN t.id_level > 50 THEN r.rajon END) AS adrid
+                          FROM (SELECT CASE WHEN t.id_level >= 50 THEN adr.row_rajon(t.id, t.id_level, t.id_up) END AS rajon) r) fa
+   ORDER BY t.score DESC, t.id_level, t.naim, t.id;
 END $$;
