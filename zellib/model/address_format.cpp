@@ -3,6 +3,10 @@
 #include "accessors.h"
 #include "mylibcom.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+
 namespace ZelLib {
 
 using namespace Qt::Literals::StringLiterals;
@@ -10,11 +14,30 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The part after the last CR LF (the whole text without one) is blank.
-bool LastLineBlank(const QString& text)
+bool LastLineBlank(QStringView text)
 {
     const qsizetype p = text.lastIndexOf(u"\r\n");
     return IsEmptyValue(p < 0 ? text : text.mid(p + 2));
 }
+
+// Where the first "%" of text is, -1 without one.
+qsizetype PercentIn(QStringView text)
+{
+    const auto found = std::find(text.begin(), text.end(), u'%');
+    return found == text.end() ? -1 : found - text.begin();
+}
+
+// The text being built, on the stack while it is short.
+class TextBuffer {
+public:
+    void add(QStringView text) { chars_.append(text.data(), text.size()); }
+    void add(QChar c) { chars_.append(c); }
+    void chop(qsizetype n) { chars_.resize(std::max<qsizetype>(0, chars_.size() - n)); }
+    QStringView view() const { return QStringView(chars_.constData(), chars_.size()); }
+
+private:
+    QVarLengthArray<QChar, 512> chars_;
+};
 
 class Formatter {
 public:
@@ -28,18 +51,19 @@ public:
     void run(const QString& fmtString)
     {
         out_.clear();
-        out_.reserve(fmtString.size() * 6 + 32);
         QStringView rest(fmtString);
-        for (qsizetype p; (p = rest.indexOf(u'%')) >= 0; rest = rest.mid(p + 4, 255)) {
-            out_.append(rest.left(p));
+        for (qsizetype p; (p = PercentIn(rest)) >= 0; rest = rest.mid(p + 4, 255)) {
+            text_.add(rest.left(p));
             const QStringView code = rest.mid(p + 1, 2);
             const QChar arg = p + 3 < rest.size() ? rest[p + 3] : QChar();
             token(code, arg);
         }
-        if (out_.size() >= 2 && out_[out_.size() - 2] == u'\r')
-            out_.chop(2);
-        out_.chop(separator_.size());
-        out_.append(rest);
+        const QStringView text = text_.view();
+        if (text.size() >= 2 && text[text.size() - 2] == u'\r')
+            text_.chop(2);
+        text_.chop(separator_.size());
+        text_.add(rest);
+        out_ = text_.view().toString();
     }
 
 private:
@@ -93,11 +117,11 @@ private:
             break;
         }
         case Key(u'n', u's'):
-            if (!IsEmptyValue(out_) && !LastLineBlank(out_))
-                out_ += u"\r\n";
+            if (!IsEmptyValue(text_.view()) && !LastLineBlank(text_.view()))
+                text_.add(u"\r\n");
             break;
         case Key(u'n', u'h'):
-            out_ += u"\r\n";
+            text_.add(u"\r\n");
             break;
         default:
             break;
@@ -122,10 +146,10 @@ private:
         return elements_.data[index]->codeAdr() == piece;
     }
 
-    void writePart(const QString& text)
+    void writePart(QStringView text)
     {
-        out_ += text;
-        out_ += separator_;
+        text_.add(text);
+        text_.add(separator_);
     }
 
     QString attributeText(IAttribute* attr, QChar arg) const
@@ -169,12 +193,12 @@ private:
         if (word.isEmpty() || mode == smNoPrint) {
             writePart(*name);
         } else if (mode == smBeforeNaim) {
-            out_ += word;
-            out_ += settings_.charSeparAttribute;
+            text_.add(word);
+            text_.add(settings_.charSeparAttribute);
             writePart(*name);
         } else if (mode == smAfterNaim) {
-            out_ += *name;
-            out_ += settings_.charSeparAttribute;
+            text_.add(*name);
+            text_.add(settings_.charSeparAttribute);
             writePart(word);
         }
     }
@@ -187,10 +211,16 @@ private:
         element(kHome, arg);
         const QString litera = GetProp(home, &IHome::get_Litera);
         if (!IsEmptyValue(litera)) {
-            out_.chop(separator_.size());
+            text_.chop(separator_.size());
             switch (GetProp(home, &IHome::get_LiteraType)) {
-            case ltLitera: writePart(u' ' + litera.toLower()); break;
-            case ltDecimal: writePart(u'/' + litera); break;
+            case ltLitera:
+                text_.add(u' ');
+                writePart(litera.toLower());
+                break;
+            case ltDecimal:
+                text_.add(u'/');
+                writePart(litera);
+                break;
             default: break;
             }
         }
@@ -198,14 +228,21 @@ private:
         if (IsEmptyValue(building))
             return;
         switch (GetProp(home, &IHome::get_BuildType)) {
-        case blCorpus: writePart(u"корп. "_s + building); break;
-        case blBuild: writePart(u"стр. "_s + building); break;
-        case blConstruct: writePart(u"соор. "_s + building); break;
+        case blCorpus: buildingPart(u"корп. ", building); break;
+        case blBuild: buildingPart(u"стр. ", building); break;
+        case blConstruct: buildingPart(u"соор. ", building); break;
         default: break;
         }
     }
 
+    void buildingPart(QStringView kind, QStringView building)
+    {
+        text_.add(kind);
+        writePart(building);
+    }
+
     QString& out_;
+    TextBuffer text_;
     const AddressElements& elements_;
     const FormatSettings& settings_;
     const QString& separator_;
