@@ -65,11 +65,14 @@ bool TAdrReestr::SaveAddressElements(IAddress* address, bool isSave)
         }
     }
 
+    // The external string is composed first: setting the identifier clears
+    // the elements of the levels it does not hold, typed ones included.
+    const QString adrOut = RebuiltAdrOut(address, adrOutAsRead);
     QString adrId;
     for (const IObjectsClassPtr& el : elements)
         adrId += el.CodeAdr();
     adr.setAdrId(adrId + u'i' + adr.ServiceChar() + u'4');
-    adr.setAdrOut(RebuiltAdrOut(address, adrOutAsRead));
+    adr.setAdrOut(adrOut);
     return allInRegistry;
 }
 

@@ -4,23 +4,27 @@
 
 namespace ZelLib {
 
+// Null is the common case of a value read back: it is answered before any
+// conversion is tried.
 int32_t IntOf(const zel::Variant& value)
 {
-    return value.toInt32Or(0);
+    return value.isNull() ? 0 : value.toInt32Or(0);
 }
 
 QString TextOf(const zel::Variant& value)
 {
-    return value.toTextOr();
+    return value.isNull() ? QString() : value.toTextOr();
 }
 
 QString TrimmedOf(const zel::Variant& value)
 {
-    return TrimBlanks(value.toTextOr());
+    return TrimBlanks(TextOf(value));
 }
 
 double DateOf(const zel::Variant& value)
 {
+    if (value.isNull())
+        return 0;
     double date = 0;
     return value.toDate(&date).succeeded() ? date : 0;
 }
