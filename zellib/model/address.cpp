@@ -6,6 +6,7 @@
 #include "adr_out.h"
 #include "dump_text.h"
 #include "mylibcom.h"
+#include "text_reuse.h"
 #include "traced_errors.h"
 
 #include "platform/com/ole_date.h"

@@ -1,7 +1,7 @@
 #include "address_id.h"
 
-#include "accessors.h"
 #include "mylibcom.h"
+#include "text_reuse.h"
 
 #include <QVarLengthArray>
 

@@ -2,6 +2,7 @@
 
 #include "accessors.h"
 #include "dump_text.h"
+#include "text_reuse.h"
 #include "traced_errors.h"
 
 namespace ZelLib {

@@ -3,6 +3,7 @@
 #include "accessors.h"
 #include "dump_text.h"
 #include "mylibcom.h"
+#include "text_reuse.h"
 #include "traced_errors.h"
 
 #include "platform/com/ole_date.h"

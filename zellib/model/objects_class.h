@@ -3,8 +3,8 @@
 // with its identifier codes, its attribute (kind word), the resolutions that
 // assigned and liquidated it and its display name with the attribute.
 #include "abstract_class.h"
-#include "accessors.h"
 #include "element_data.h"
+#include "text_reuse.h"
 
 #include <array>
 
