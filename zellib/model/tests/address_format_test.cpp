@@ -199,6 +199,18 @@ TEST(AddressFormatTest, TemplateIsCut255CharactersAfterATokens)
     EXPECT_EQ(a.GetFormatAddress(head + u"%ci2"_s, kComma, fmtDefault), head + u"г. Заречный"_s);
 }
 
+// An element of the street level reads prefix and exchange text; an element
+// that only claims the level cannot give them, and the caller gets the error.
+TEST(AddressFormatTest, ElementClaimingTheStreetLevelWithoutBeingAStreetIsAnError)
+{
+    const IAddressPtr a = WorkedExample();
+    a.City().setLevelAdr(levStreet);
+    EXPECT_THROW(a.GetFormatAddress(u"%ci2"_s, kComma, fmtDefault), zel::ComError);
+    a.Street().setLevelAdr(levCity);
+    a.Street().setPrefix(u"2-я"_s);
+    EXPECT_EQ(a.GetFormatAddress(u"%st2"_s, kComma, fmtDefault), u"ул. Ленина"_s);
+}
+
 TEST(AddressFormatTest, GetFormatAddress2UsesTheAddressOwnTemplateAndSeparator)
 {
     const IAddressPtr a = WorkedExample();
