@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the address model with clang and runs each for a
-# bounded time. Exits non-zero on a finding (the input is kept beside the
-# build as <target>-crash-...).
+# bounded time. Exits non-zero on a finding; the input is kept in the build
+# folder as <target>-crash-..., the run's output in <target>.log.
 #
 #   zellib/model/fuzz/run.sh [seconds per target, default 20]
 #
@@ -21,8 +21,13 @@ cmake --build "$build" -j 2
 for target in adrid_fuzz adrout_fuzz format_fuzz; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
-  echo "== $target, ${seconds}s"
-  "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -dict="$here/$target.dict" -artifact_prefix="$build/$target-" "$corpus"
+  log=$build/$target.log
+  if ! "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -dict="$here/$target.dict" -artifact_prefix="$build/$target-" "$corpus" > "$log" 2>&1; then
+    grep -v -E "^#[0-9]+" "$log" | tail -n 60
+    echo "fuzz: $target found a fault (log: $log)"
+    exit 1
+  fi
+  echo "$target: $(grep -m1 -E '^Done [0-9]+ runs' "$log")"
 done
 echo "fuzz: no findings"
