@@ -1,0 +1,159 @@
+// Connection strings as the settings and the connection-properties dialog
+// handle them, the stored settings and the command line: no server needed.
+#include "probe_test_support.h"
+
+#include "libprobe/command_line.h"
+#include "libprobe/connection_string_items.h"
+#include "libprobe/probe_settings.h"
+
+#include "platform/db/connection_string.h"
+
+#include <QSettings>
+
+namespace libprobe::testing {
+namespace {
+
+const zel::settings::ClientLogin kClient{QStringLiteral("zelClient"), QStringLiteral("Wq4tNo8Ld")};
+
+TEST(ConnectionStringItems, ReadsKeysInAnyCaseAndQuotedValues)
+{
+    const ConnectionStringItems items(QStringLiteral(
+        " provider = SQLOLEDB.1 ;DATA  SOURCE=srv,5433;User ID=\"a \"\"b\"\";c\";pwd='x;''y'; Initial Catalog = db "));
+    EXPECT_EQ(items.value(QStringLiteral("Provider")), QStringLiteral("SQLOLEDB.1"));
+    EXPECT_EQ(items.value(QStringLiteral("Data Source")), QStringLiteral("srv,5433"));
+    EXPECT_EQ(items.value(QStringLiteral("user id")), QStringLiteral("a \"b\";c"));
+    EXPECT_EQ(items.password(), QStringLiteral("x;'y"));
+    EXPECT_EQ(items.value(QStringLiteral("Initial Catalog")), QStringLiteral("db"));
+    EXPECT_FALSE(items.contains(QStringLiteral("Port")));
+}
+
+TEST(ConnectionStringItems, WrittenBackEveryValueReadsTheSameForTheDataAccessLayer)
+{
+    const QString hostile[] = {QStringLiteral("plain"), QStringLiteral("with;semicolon"), QStringLiteral("\"quoted\""),
+                               QStringLiteral("'single'"), QStringLiteral(" padded "), QStringLiteral("a=b"),
+                               QStringLiteral("Пароль")};
+    for (const QString& value : hostile) {
+        SCOPED_TRACE(value.toStdString());
+        ConnectionStringItems items;
+        items.set(QStringLiteral("Initial Catalog"), value);
+        items.set(QStringLiteral("User ID"), QStringLiteral("u"));
+        const ConnectionStringItems reread(items.text());
+        EXPECT_EQ(reread.value(QStringLiteral("Initial Catalog")), value);
+        EXPECT_EQ(reread.value(QStringLiteral("User ID")), QStringLiteral("u"));
+        bool dbnameSeen = false;
+        for (const auto& [key, v] : zel::db::libpqParameters(items.text()))
+            if (key == "dbname") {
+                dbnameSeen = true;
+                EXPECT_EQ(QString::fromStdString(v), value);
+            }
+        EXPECT_TRUE(dbnameSeen);
+    }
+}
+
+TEST(ConnectionStringItems, SetChangesInPlaceAndLeavesOneItemPerKey)
+{
+    ConnectionStringItems items(QStringLiteral("A=1;b=2;B=3;C=4"));
+    items.set(QStringLiteral("B"), QStringLiteral("5"));
+    items.set(QStringLiteral("D"), QStringLiteral("6"));
+    items.remove(QStringLiteral("a"));
+    EXPECT_EQ(items.text(), QStringLiteral("b=5;C=4;D=6"));
+}
+
+// --- Stored settings ----------------------------------------------------------
+
+class StoredSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prepareProcess();
+        clearSettings();
+    }
+    static QString storedConnectAdr()
+    {
+        return QSettings(QStringLiteral("TVK"), QStringLiteral("RorAzazuz3")).value(QStringLiteral("ConnectAdr")).toString();
+    }
+};
+
+TEST_F(StoredSettings, APasswordIsNeverStoredInWhateverFormItCame)
+{
+    const QString strings[] = {
+        QStringLiteral("Password=secret;User ID=zelClient;Initial Catalog=x"),
+        QStringLiteral("User ID=u;PWD = 'se;cret';Initial Catalog=x"),
+        QStringLiteral("User ID=u;password=\"se\"\"cret\";Password=secret;Initial Catalog=x"),
+    };
+    for (const QString& s : strings) {
+        SCOPED_TRACE(s.toStdString());
+        writeConnectAdr(s);
+        const QString stored = storedConnectAdr();
+        EXPECT_FALSE(stored.contains(QStringLiteral("secret"))) << stored.toStdString();
+        EXPECT_FALSE(stored.contains(QStringLiteral("cret"))) << stored.toStdString();
+        EXPECT_TRUE(stored.endsWith(QStringLiteral("Initial Catalog=x"))) << stored.toStdString();
+    }
+}
+
+TEST_F(StoredSettings, WithoutAStoredStringTheDefaultNamesTheClientLogin)
+{
+    const ProbeSettings settings = readProbeSettings();
+    EXPECT_FALSE(settings.isAutoConnect);
+    EXPECT_EQ(settings.connectAdr, QStringLiteral("Provider=SQLOLEDB.1;Password=Wq4tNo8Ld;Persist Security Info=True;"
+                                                  "User ID=zelClient;Initial Catalog=VezU_dudovu;Data Source=(local)"));
+}
+
+TEST_F(StoredSettings, TheClientPasswordCompletesOnlyAStringOfTheClientLoginWithoutOne)
+{
+    struct Case {
+        QString stored;
+        QString read;
+    } cases[] = {
+        {QStringLiteral("User ID=zelClient;Initial Catalog=a"), QStringLiteral("User ID=zelClient;Initial Catalog=a;Password=Wq4tNo8Ld")},
+        {QStringLiteral("User ID=zelClient;Password=other"), QStringLiteral("User ID=zelClient;Password=other")},
+        {QStringLiteral("User ID=clerk;Initial Catalog=a"), QStringLiteral("User ID=clerk;Initial Catalog=a")},
+        {QStringLiteral("Integrated Security=SSPI;Initial Catalog=a"), QStringLiteral("Integrated Security=SSPI;Initial Catalog=a")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        EXPECT_EQ(withClientPassword(c.stored, kClient), c.read);
+        QSettings(QStringLiteral("TVK"), QStringLiteral("RorAzazuz3")).setValue(QStringLiteral("ConnectAdr"), c.stored);
+        EXPECT_EQ(readProbeSettings().connectAdr, c.read);
+    }
+}
+
+TEST_F(StoredSettings, TheSharedClientLoginSettingsReplaceTheDefaults)
+{
+    QSettings shared(QStringLiteral("TVK"), QStringLiteral("ZEL"));
+    shared.setValue(QStringLiteral("Client/Login"), QStringLiteral("clerk"));
+    shared.setValue(QStringLiteral("Client/Password"), QStringLiteral("pw2"));
+    shared.sync();
+    QSettings(QStringLiteral("TVK"), QStringLiteral("RorAzazuz3")).setValue(QStringLiteral("ConnectAdr"), QStringLiteral("User ID=clerk"));
+    EXPECT_EQ(readProbeSettings().connectAdr, QStringLiteral("User ID=clerk;Password=pw2"));
+}
+
+// --- Command line -------------------------------------------------------------
+
+TEST(CommandLine, ConnectTakesTheNextArgumentOrTheValueAfterTheEqualsSign)
+{
+    struct Case {
+        std::vector<const char*> args;
+        std::optional<QString> connect;
+        bool help;
+        bool error;
+    } cases[] = {
+        {{"libprobe"}, std::nullopt, false, false},
+        {{"libprobe", "--connect", "Data Source=x;User ID=u"}, QStringLiteral("Data Source=x;User ID=u"), false, false},
+        {{"libprobe", "--connect=Initial Catalog=a=b"}, QStringLiteral("Initial Catalog=a=b"), false, false},
+        {{"libprobe", "-platform", "offscreen", "--connect", "x"}, QStringLiteral("x"), false, false},
+        {{"libprobe", "--help"}, std::nullopt, true, false},
+        {{"libprobe", "--connect"}, std::nullopt, false, true},
+        {{"libprobe", "--conect", "x"}, std::nullopt, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const CommandLine line = parseCommandLine(int(c.args.size()), c.args.data());
+        EXPECT_EQ(line.connect, c.connect);
+        EXPECT_EQ(line.help, c.help);
+        EXPECT_EQ(!line.error.isEmpty(), c.error);
+    }
+}
+
+}  // namespace
+}  // namespace libprobe::testing
