@@ -337,6 +337,8 @@ BEGIN
   s := regexp_replace(s, '[[:cntrl:]]', ' ', 'g');
   s := replace(s, '№', ' № ');
   s := regexp_replace(s, '[,;:!?()\[\]{}"''«»`<>|\\*+=_%$#@&^~]+', ' ', 'g');
+  -- a house part glued between numbers: "5к2", "5с1", "12корп3"
+  s := regexp_replace(s, '([0-9])(к|корп|корпус|с|стр|строение|соор)\.?([0-9])', '\1 \2 \3', 'g');
   -- letters glued to digits: "д.5", "кв7", "ленина5"
   s := regexp_replace(s, '([а-яa-z])\.?([0-9])', '\1 \2', 'g');
   -- fractions written with blanks: "5 / 2"
@@ -629,6 +631,8 @@ DECLARE
   m_q real[];
   c_id integer[];
   c_score real[];
+  c_numname boolean[];
+  num_wid integer[] := '{}';
   today date := current_date;
   flat_code text;
 BEGIN
@@ -646,13 +650,19 @@ BEGIN
             FROM unnest(q.words) WITH ORDINALITY qw(word, i)
             CROSS JOIN LATERAL adr.search_lex(qw.word) l) x;
   IF m_w IS NULL THEN RETURN; END IF;
+  -- a house number may also be a word of a name ("Молотова 27")
+  IF q.num IS NOT NULL AND q.lit IS NULL THEN
+    num_wid := ARRAY(SELECT w.id_word FROM adr.search_word w WHERE w.word = q.num);
+  END IF;
 
   -- candidates: elements named by a query word, scored
-  SELECT array_agg(id ORDER BY score DESC, id_level, id), array_agg(score ORDER BY score DESC, id_level, id)
-    INTO c_id, c_score
+  SELECT array_agg(id ORDER BY score DESC, id_level, id), array_agg(score ORDER BY score DESC, id_level, id),
+         array_agg(numname ORDER BY score DESC, id_level, id)
+    INTO c_id, c_score, c_numname
     FROM (
-      SELECT c.id_elemadr AS id, c.id_level,
+      SELECT c.id_elemadr AS id, c.id_level, c.own && num_wid AS numname,
              ws.matched - 0.6 * ws.unmatched - 0.4 * oc.uncovered
+             + CASE WHEN c.own && num_wid THEN 1.0 ELSE 0 END
              + CASE WHEN c.id_attr = ANY (q.attr_ids) THEN 0.3
                     WHEN q.attr_mask & adr.level_bit(c.id_level) <> 0 THEN -0.3
                     -- no word for its level typed: the usual word a little first
@@ -672,10 +682,10 @@ BEGIN
                     LEFT JOIN unnest(m_i, m_w, m_q) AS m(i, w, q) ON m.i = qi.i
                    GROUP BY qi.i) y) ws
         CROSS JOIN LATERAL (
-          SELECT count(*) AS uncovered FROM unnest(c.own) ow WHERE ow <> ALL (m_w)) oc
+          SELECT count(*) AS uncovered FROM unnest(c.own) ow WHERE ow <> ALL (m_w || num_wid)) oc
        WHERE c.own && m_w
-         AND (p_level IS NULL OR p_level = 50 OR c.id_level >= p_level)
-       ORDER BY 3 DESC
+         AND (p_level IS NULL OR p_level IN (50, 80) OR c.id_level >= p_level)
+       ORDER BY 4 DESC
        LIMIT 60) sc;
   IF c_id IS NULL THEN RETURN; END IF;
 
@@ -683,15 +693,15 @@ BEGIN
 
   RETURN QUERY
   WITH cand AS (
-    SELECT x.id, x.score, x.ord FROM unnest(c_id, c_score) WITH ORDINALITY x(id, score, ord)
+    SELECT x.id, x.score, x.numname FROM unnest(c_id, c_score, c_numname) x(id, score, numname)
   ),
   -- liquidated candidates: themselves (islikv) and their living successors
   resolved AS (
-    SELECT c.id, c.score, NULL::integer AS old_id
+    SELECT c.id, c.score, NULL::integer AS old_id, c.numname
       FROM cand c JOIN adr.elem e ON e.id_elemadr = c.id
      WHERE with_likv OR e.date_likv IS NULL OR e.date_likv > today
     UNION ALL
-    SELECT s, c.score - 0.05, c.id
+    SELECT s, c.score - 0.05, c.id, c.numname
       FROM cand c JOIN adr.elem e ON e.id_elemadr = c.id
       CROSS JOIN LATERAL adr.living_successors(c.id) s
      WHERE e.date_likv IS NOT NULL AND e.date_likv <= today
@@ -717,7 +727,7 @@ BEGIN
       FROM (SELECT * FROM resolved ORDER BY score DESC LIMIT 30) r
       JOIN adr.elem h ON h.id_up = r.id AND h.id_level = 80 AND h.naim_key = q.num
       LEFT JOIN adr.home hd ON hd.id_elemadr = h.id_elemadr
-     WHERE q.num IS NOT NULL
+     WHERE q.num IS NOT NULL AND NOT r.numname
        AND (q.zip IS NULL OR hd.zipcode = q.zip)
   ),
   targets AS (
@@ -731,7 +741,8 @@ BEGIN
      WHERE h.date_likv IS NOT NULL AND h.date_likv <= today
     UNION ALL
     -- the elements themselves (a house number not found lowers them)
-    SELECT r.id, r.score - CASE WHEN q.num IS NOT NULL AND coalesce(p_level, 80) = 80 THEN 0.8 ELSE 0 END, r.old_id
+    SELECT r.id, r.score - CASE WHEN q.num IS NOT NULL AND coalesce(p_level, 80) = 80 AND NOT r.numname THEN 0.8 ELSE 0 END,
+           r.old_id
       FROM resolved r
      WHERE (q.zip IS NULL OR EXISTS (SELECT 1 FROM adr.elem h JOIN adr.home hd ON hd.id_elemadr = h.id_elemadr
                                       WHERE h.id_up = r.id AND h.id_level = 80 AND hd.zipcode = q.zip))
@@ -771,7 +782,7 @@ BEGIN
          CASE WHEN t.id_level = 80 THEN adr.num_home(t.naim, hd.litera_type, hd.litera) END,
          CASE WHEN t.id_level = 80 THEN adr.full_build(hd.build_type, hd.building) END,
          hd.zipcode::text, fa.rajon, t.date_award, t.date_likv,
-         greatest(least(t.score / (nw + CASE WHEN q.num IS NOT NULL AND t.id_level = 80 THEN 1 ELSE 0 END), 1), 0)::real,
+         greatest(least(t.score / (nw + CASE WHEN q.num IS NOT NULL THEN 1 ELSE 0 END), 1), 0)::real,
          CASE WHEN t.old_id IS NULL THEN 'name' ELSE 'previous name' END,
          CASE WHEN t.id_level = 80 THEN q.flat END,
          (SELECT adr.naim_with_attr(o.naim, coalesce(st.prefix, se.prefix), coalesce(st.exchstr, se.exchstr),

@@ -1,0 +1,452 @@
+#!/usr/bin/python3
+"""Query set of the free-text address search, made from a registry database.
+
+    python3 make_queries.py [--count N] [--seed S] [--cities K] [--always-city] > queries.tsv
+
+Reads the registry through psql (PGHOST/PGPORT/PGUSER/PGDATABASE as usual; the
+user must read schema adr) and writes one query a line, tab-separated:
+
+    kind  query  typeobject  islikv  iszipcode  expected_adrid  expected_text
+
+The expected address is the full address identifier the search must return
+(with the flat when the query names one) and its text. Kinds: exact (the
+address text as the registry writes it), abbrev (short and extra attribute
+forms, the house parts in their usual spellings), reorder (words in another
+order), typo (one or two typos in the street name), noattr (no attribute
+word), yo ("е" for "ё"), old (a renamed street or a readdressed house by its
+old address), zip (with the postal code), settlement, district, flat, street
+and settlement (no house; typeobject s or v), likv (a liquidated street with
+islikv 1).
+
+Every query has one right answer: a query is kept only when no other living
+address of the registry fits everything it says (the city, settlement,
+district, postal code, street name with its prefix, attribute word, house
+number, litera and building it names), and a typo'd word is kept only when
+it is no registry word itself and no other registry word is as near to it
+as the right one. With --always-city (the default when the registry has more
+than one city) every query names its city; --cities K takes the addresses
+from K cities picked at random.
+
+Standard library only.
+"""
+
+import argparse
+import csv
+import io
+import os
+import random
+import subprocess
+import sys
+from datetime import date
+
+PSQL = os.environ.get("ZEL_PSQL", "/usr/lib/postgresql/15/bin/psql")
+
+
+def rows(sql):
+    out = subprocess.run([PSQL, "-X", "-q", "-c", f"COPY ({sql}) TO STDOUT WITH (FORMAT csv)"],
+                         check=True, capture_output=True, text=True).stdout
+    return list(csv.reader(io.StringIO(out)))
+
+
+def key(s):
+    return " ".join((s or "").lower().replace("ё", "е").split())
+
+
+def lev(a, b, cap=3):
+    if abs(len(a) - len(b)) > cap:
+        return cap + 1
+    prev = list(range(len(b) + 1))
+    for i, ca in enumerate(a, 1):
+        cur = [i]
+        for j, cb in enumerate(b, 1):
+            cur.append(min(prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (ca != cb)))
+        prev = cur
+    return prev[-1]
+
+
+RU = "абвгдежзийклмнопрстуфхцчшщыьэюя"
+
+
+class Registry:
+    def __init__(self, cities, rnd):
+        self.rnd = rnd
+        all_cities = rows("SELECT id_elemadr, codeup || codeadr, naim FROM adr.elem WHERE id_level = 40 ORDER BY 1")
+        self.n_cities = len(all_cities)
+        picked = all_cities if cities <= 0 or cities >= len(all_cities) else rnd.sample(all_cities, cities)
+        self.city_ids = {int(c[0]) for c in picked}
+        like = " OR ".join(f"e.codeup || e.codeadr LIKE '{c[1]}%'" for c in picked)
+        self.elem = {}
+        for r in rows(f"""SELECT e.id_elemadr, e.id_level, e.id_up, e.naim, e.id_attr, e.date_likv,
+                                 coalesce(st.prefix, se.prefix, ''), coalesce(st.exchstr, se.exchstr, '')
+                            FROM adr.elem e LEFT JOIN adr.street st ON st.id_elemadr = e.id_elemadr
+                            LEFT JOIN adr.settlement se ON se.id_elemadr = e.id_elemadr
+                           WHERE e.id_level <= 70 AND (e.id_level < 40 OR {like})"""):
+            self.elem[int(r[0])] = dict(id=int(r[0]), level=int(r[1]), up=int(r[2]) if r[2] else None,
+                                        naim=r[3], attr=int(r[4]) if r[4] else None, likv=r[5] or None,
+                                        prefix=r[6], exch=r[7])
+        self.houses = {}
+        self.house_list = []
+        for r in rows(f"""SELECT e.id_elemadr, e.id_up, e.naim, e.date_likv, h.litera_type, h.litera,
+                                 h.build_type, h.building, h.zipcode
+                            FROM adr.elem e JOIN adr.home h ON h.id_elemadr = e.id_elemadr
+                           WHERE e.id_level = 80 AND ({like})"""):
+            h = dict(id=int(r[0]), up=int(r[1]), naim=r[2], likv=r[3] or None,
+                     lt=int(r[4]) if r[4] else None, lit=r[5], bt=int(r[6]) if r[6] else None,
+                     bld=r[7], zip=r[8])
+            self.houses.setdefault(h["up"], []).append(h)
+            self.house_list.append(h)
+        self.rajon = {}
+        for r in rows("SELECT r.id_elemadr, r.id_rajon FROM adr.elem_rajon r WHERE r.id_level IN (60, 70)"):
+            if int(r[0]) in self.elem:
+                self.rajon.setdefault(int(r[0]), []).append(int(r[1]))
+        self.links = {}
+        for r in rows("SELECT id_parent, id_elemadr, type_relation FROM adr.elem_link"):
+            self.links.setdefault(int(r[0]), []).append(int(r[1]))
+        self.attr = {}
+        for r in rows("SELECT id_attr, naim, fullnaim, naim1, naim2, levels FROM adr.attribute"):
+            self.attr[int(r[0])] = dict(naim=r[1], full=r[2], n1=r[3], n2=r[4], levels=int(r[5]))
+        self.lexicon = set()
+        for e in self.elem.values():
+            for w in self.words(e):
+                self.lexicon.add(w)
+        for r in rows("SELECT DISTINCT naim FROM adr.elem WHERE id_level IN (40, 50, 60)"):
+            self.lexicon.update(key(r[0]).replace("-", " ").split())
+
+    @staticmethod
+    def alive(x):
+        return x["likv"] is None or x["likv"] > TODAY
+
+    def words(self, e):
+        return key(" ".join([e["prefix"], e["exch"], e["naim"]])).replace("-", " ").split()
+
+    def up_of(self, e, level):
+        while e is not None and e["level"] > level:
+            e = self.elem.get(e["up"])
+        return e if e is not None and e["level"] == level else None
+
+    def district(self, e):
+        while e is not None and e["level"] >= 60:
+            if e["id"] in self.rajon:
+                ds = self.rajon[e["id"]]
+                return self.elem.get(ds[0]) if len(ds) == 1 else None
+            e = self.elem.get(e["up"])
+        return None
+
+
+TODAY = date.today().isoformat()
+
+
+def house_ident(h):
+    return (h["naim"], (h["lt"], key(h["lit"])) if h["lit"] else None, (h["bt"], key(h["bld"])) if h["bld"] else None)
+
+
+class Maker:
+    def __init__(self, reg, rnd, always_city):
+        self.reg = reg
+        self.rnd = rnd
+        self.always_city = always_city
+        self.street_list = [e for e in reg.elem.values() if e["level"] == 70 and reg.alive(e)]
+
+    # ----- spelling helpers
+    def attr_word(self, e, style):
+        a = self.reg.attr.get(e["attr"])
+        if not a:
+            return ""
+        forms = {"short": a["naim"], "full": a["full"], "n1": a["n1"], "n2": a["n2"]}
+        if style == "any":
+            style = self.rnd.choice(["short", "short", "full", "n1", "n2"])
+        return forms[style] or a["naim"] or a["full"]
+
+    def name(self, e):
+        return " ".join(x for x in [e["prefix"], e["exch"], e["naim"]] if x)
+
+    def house_text(self, h, style):
+        n = h["naim"]
+        r = self.rnd
+        if style == "exact":
+            s = f"д. {n}"
+        else:
+            s = r.choice([n, n, f"д {n}", f"д.{n}", f"дом {n}", f"д. {n}"])
+        if h["lit"]:
+            if h["lt"] == 0:
+                s += h["lit"].lower() if r.random() < 0.6 else " " + h["lit"].lower()
+            else:
+                s += "/" + h["lit"]
+        if h["bld"]:
+            if h["bt"] == 0:
+                s += " " + r.choice(["корп. ", "корп ", "к", "к.", "к ", "корпус "]) + h["bld"]
+            elif h["bt"] == 1:
+                s += " " + r.choice(["стр. ", "стр ", "строение "]) + h["bld"]
+            else:
+                s += " " + r.choice(["соор. ", "соор "]) + h["bld"]
+        return s
+
+    def typo(self, w, count):
+        r = self.rnd
+        for _ in range(50):
+            t = w
+            for _ in range(count):
+                i = r.randrange(len(t))
+                kind = r.choice(["sub", "del", "ins", "swap"])
+                if kind == "sub":
+                    t = t[:i] + r.choice(RU) + t[i + 1:]
+                elif kind == "del" and len(t) > 4:
+                    t = t[:i] + t[i + 1:]
+                elif kind == "ins":
+                    t = t[:i] + r.choice(RU) + t[i:]
+                elif i < len(t) - 1:
+                    t = t[:i] + t[i + 1] + t[i] + t[i + 2:]
+            d = lev(t, w)
+            if t == w or t in self.reg.lexicon or d > count or d == 0:
+                continue
+            # no other registry word as near as the right one
+            if any(lev(t, o, d) <= d for o in self.reg.lexicon if o != w):
+                continue
+            return t
+        return None
+
+    # ----- uniqueness: the living houses (or streets) that fit what a query says
+    def fits(self, street_words, number_house, city=None, settlement=None, district=None, zipc=None, attr=None,
+             typed_words=None):
+        out = []
+        for s in self.street_list:
+            if street_words is not None and sorted(self.reg.words(s)) != sorted(street_words):
+                if typed_words is None or not set(typed_words) <= set(self.reg.words(s)):
+                    continue
+                if len(set(self.reg.words(s)) - set(typed_words)) > 0:
+                    continue
+            if attr is not None and s["attr"] != attr:
+                continue
+            if city is not None and self.reg.up_of(s, 40) is not city:
+                continue
+            if settlement is not None and self.reg.up_of(s, 60) is not settlement:
+                continue
+            if district is not None:
+                ds = self.reg.rajon.get(s["id"]) or self.reg.rajon.get(s["up"]) or []
+                if district["id"] not in ds:
+                    continue
+            if number_house is None:
+                out.append(s)
+                continue
+            for h in self.reg.houses.get(s["id"], []):
+                if not self.reg.alive(h) or house_ident(h) != house_ident(number_house):
+                    continue
+                if zipc is not None and h["zip"] != zipc:
+                    continue
+                out.append(h)
+        return out
+
+    # ----- queries
+    def pick_house(self):
+        r = self.rnd
+        for _ in range(1000):
+            h = r.choice(self.reg.house_list)
+            s = self.reg.elem.get(h["up"])
+            if self.reg.alive(h) and s and s["level"] == 70 and self.reg.alive(s) and h["naim"].isdigit():
+                return h, s
+        raise SystemExit("no living house found")
+
+    def city_of(self, s):
+        return self.reg.up_of(s, 40)
+
+    def assemble(self, parts, shuffle=False):
+        if shuffle:
+            self.rnd.shuffle(parts)
+        sep = self.rnd.choice([" ", ", ", " ", ", "])
+        txt = sep.join(p for p in parts if p)
+        return txt.lower() if self.rnd.random() < 0.4 else txt
+
+    def make(self, kind):
+        r = self.rnd
+        reg = self.reg
+        h, s = self.pick_house()
+        city = self.city_of(s)
+        settlement = reg.up_of(s, 60)
+        with_city = self.always_city or r.random() < 0.4 or kind in ("exact",)
+        attr_id = s["attr"]
+        name = self.name(s)
+        sw = reg.words(s)
+        zipc = None
+        district = None
+        flat = None
+        typ, likv, zipflag = "", 0, 0
+        expected = h
+        typed_words = None
+        city_part = (self.attr_word(city, "any") + " " + city["naim"]) if with_city and city else ""
+        if r.random() < 0.5 and city_part:
+            city_part = city["naim"]
+        sett_part = ""
+        if settlement is not None:
+            sett_part = (self.attr_word(settlement, "any") + " " + settlement["naim"]).strip()
+        if kind == "exact":
+            return None  # filled from the registry's own text (see main)
+        if kind == "noattr":
+            attr_id = None
+            parts = [city_part, sett_part, name, self.house_text(h, "any")]
+            q = self.assemble(parts)
+        elif kind in ("abbrev", "flat", "zip", "settlement", "district", "yo"):
+            parts = [city_part, sett_part, self.attr_word(s, "any") + " " + name, self.house_text(h, "any")]
+            if kind == "zip":
+                if not h["zip"]:
+                    return None
+                zipc = h["zip"]
+                zipflag = 1
+                parts.insert(0, zipc)
+            if kind == "flat":
+                flat = str(r.randint(1, 250))
+                parts.append(r.choice(["кв ", "кв. ", "кв.", "квартира "]) + flat)
+            if kind == "settlement":
+                if settlement is None:
+                    return None
+            if kind == "district":
+                district = reg.district(s)
+                if district is None:
+                    return None
+                parts.insert(1, r.choice([district["naim"] + " р-н", district["naim"] + " район", "р-н " + district["naim"]]))
+            if kind == "yo":
+                if "ё" not in name.lower():
+                    return None
+                parts[2] = parts[2].replace("ё", "е").replace("Ё", "Е")
+            q = self.assemble(parts)
+        elif kind == "reorder":
+            attr = self.attr_word(s, "any")
+            parts = [city_part, sett_part, name, attr, self.house_text(h, "any")]
+            if r.random() < 0.5:
+                parts = [name + " " + attr, self.house_text(h, "any"), sett_part, city_part]
+            q = self.assemble(parts, shuffle=r.random() < 0.5)
+        elif kind == "typo":
+            long_words = [w for w in sw if len(w) >= 5 and not w[0].isdigit()]
+            if not long_words:
+                return None
+            w = max(long_words, key=len)
+            t = self.typo(w, 2 if len(w) >= 8 and r.random() < 0.5 else 1)
+            if t is None:
+                return None
+            typed = " ".join(t if x == w else x for x in key(name).split())
+            parts = [city_part, sett_part, self.attr_word(s, "any") + " " + typed, self.house_text(h, "any")]
+            q = self.assemble(parts)
+        elif kind == "old":
+            return self.make_old()
+        elif kind in ("street", "likv"):
+            return self.make_street(kind)
+        else:
+            raise ValueError(kind)
+        fit = self.fits(sw, h, city=city if with_city else None,
+                        settlement=settlement if sett_part else None, district=district, zipc=zipc,
+                        attr=attr_id)
+        if len(fit) != 1 or fit[0] is not h:
+            return None
+        return (kind, q, typ, likv, zipflag, expected["id"], flat)
+
+    def make_old(self):
+        r = self.rnd
+        reg = self.reg
+        olds = [e for e in reg.elem.values() if e["level"] == 70 and not reg.alive(e) and e["id"] in reg.links]
+        for _ in range(100):
+            o = r.choice(olds)
+            succ = [reg.elem.get(x) for x in reg.links[o["id"]]]
+            succ = [x for x in succ if x and reg.alive(x)]
+            if len(succ) != 1:
+                continue
+            s = succ[0]
+            hs = [h for h in reg.houses.get(s["id"], []) if reg.alive(h) and h["naim"].isdigit()]
+            if not hs:
+                continue
+            h = r.choice(hs)
+            city = self.city_of(s)
+            with_city = self.always_city or r.random() < 0.3
+            # the old name must name no living street, and the address be unique
+            if any(reg.alive(e) and e["level"] == 70 and sorted(reg.words(e)) == sorted(reg.words(o))
+                   and (not with_city or self.city_of(e) is city) for e in reg.elem.values()):
+                continue
+            others = [e for e in reg.elem.values() if e["level"] == 70 and not reg.alive(e) and e is not o
+                      and sorted(reg.words(e)) == sorted(reg.words(o)) and (not with_city or self.city_of(e) is city)]
+            if others:
+                continue
+            parts = [city["naim"] if with_city else "", self.attr_word(o, "any") + " " + self.name(o),
+                     self.house_text(h, "any")]
+            return ("old", self.assemble(parts), "", 0, 0, h["id"], None)
+        return None
+
+    def make_street(self, kind):
+        r = self.rnd
+        reg = self.reg
+        if kind == "likv":
+            cands = [e for e in reg.elem.values() if e["level"] == 70 and not reg.alive(e)]
+            likv = 1
+        else:
+            cands = self.street_list
+            likv = 0
+        for _ in range(50):
+            s = r.choice(cands)
+            city = self.city_of(s)
+            with_city = self.always_city or r.random() < 0.4
+            same = [e for e in reg.elem.values() if e["level"] == 70 and e is not s
+                    and sorted(reg.words(e)) == sorted(reg.words(s)) and e["attr"] == s["attr"]
+                    and (likv or reg.alive(e)) and (not with_city or self.city_of(e) is city)]
+            # a liquidated street must not share its name with a living one
+            if same or (kind == "likv" and any(
+                    e["level"] == 70 and reg.alive(e) and sorted(reg.words(e)) == sorted(reg.words(s))
+                    for e in reg.elem.values())):
+                continue
+            parts = [city["naim"] if with_city else "", self.attr_word(s, "any") + " " + self.name(s)]
+            return (kind, self.assemble(parts, shuffle=r.random() < 0.3), "s", likv, 0, s["id"], None)
+        return None
+
+
+KINDS = ([("exact", 20), ("abbrev", 40), ("reorder", 25), ("typo", 40), ("noattr", 20), ("yo", 8), ("old", 20),
+          ("zip", 15), ("settlement", 10), ("district", 10), ("flat", 12), ("street", 12), ("likv", 8)])
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--count", type=int, default=240)
+    ap.add_argument("--seed", type=int, default=6)
+    ap.add_argument("--cities", type=int, default=0, help="cities to take addresses from (0: all)")
+    ap.add_argument("--always-city", action="store_true")
+    args = ap.parse_args()
+    rnd = random.Random(args.seed)
+    reg = Registry(args.cities, rnd)
+    maker = Maker(reg, rnd, args.always_city or reg.n_cities > 1)
+    total = sum(w for _, w in KINDS)
+    out = []
+    seen = set()
+    for kind, w in KINDS:
+        want = max(1, round(args.count * w / total))
+        got = 0
+        tries = 0
+        while got < want and tries < want * 200:
+            tries += 1
+            if kind == "exact":
+                h, s = maker.pick_house()
+                item = ("exact", None, "", 0, 0, h["id"], None)
+            else:
+                item = maker.make(kind)
+            if item is None or (item[1] is not None and item[1] in seen):
+                continue
+            seen.add(item[1])
+            out.append(item)
+            got += 1
+    # identifiers and texts from the registry itself
+    ids = sorted({it[5] for it in out})
+    info = {}
+    for r in rows("SELECT e.id_elemadr, adr.elem_adrid(e.codeup, e.codeadr, "
+                  "CASE WHEN e.id_level > 50 THEN adr.row_rajon(e.id_elemadr, e.id_level, e.id_up) END), "
+                  "adr.format_default(e.id_elemadr) FROM adr.elem e WHERE e.id_elemadr IN (" +
+                  ",".join(map(str, ids)) + ")"):
+        info[int(r[0])] = (r[1], r[2])
+    w = sys.stdout
+    w.write("# kind\tquery\ttypeobject\tislikv\tiszipcode\texpected_adrid\texpected_text\n")
+    for kind, q, typ, likv, zipflag, eid, flat in out:
+        adrid, text = info[eid]
+        if kind == "exact":
+            q = text
+            zipflag = 1 if rnd.random() < 0.5 else 0
+        if flat:
+            adrid = adrid.replace("i", "f" + flat.zfill(5) + "i")
+            text += ", кв. " + flat
+        w.write("\t".join([kind, q.replace("\t", " "), typ, str(likv), str(zipflag), adrid, text]) + "\n")
+
+
+if __name__ == "__main__":
+    main()
