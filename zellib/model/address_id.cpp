@@ -39,12 +39,18 @@ private:
 void AssignJoined(QString& target, std::initializer_list<QStringView> pieces)
 {
     qsizetype size = 0;
-    bool equal = true;
-    for (QStringView piece : pieces) {
-        equal = equal && SameText(QStringView(target).mid(size, piece.size()), piece);
+    for (QStringView piece : pieces)
         size += piece.size();
+    bool equal = size == target.size();
+    for (qsizetype at = 0; const QStringView piece : pieces) {
+        if (!equal)
+            break;
+        // A piece of the very text target shares is equal where it lies.
+        if (piece.data() != target.constData() + at)
+            equal = std::equal(piece.begin(), piece.end(), target.constData() + at);
+        at += piece.size();
     }
-    if (equal && size == target.size())
+    if (equal)
         return;
     if (!target.isDetached() || target.capacity() < size)
         target = QString(size, Qt::Uninitialized);
@@ -57,6 +63,12 @@ void AssignJoined(QString& target, std::initializer_list<QStringView> pieces)
         std::memcpy(out, piece.data(), size_t(piece.size()) * sizeof(QChar));
         out += piece.size();
     }
+}
+
+// Not blank; most codes begin with their letter, which settles it at once.
+bool Present(QStringView code)
+{
+    return !code.isEmpty() && (code.front() > u' ' || !IsEmptyValue(code));
 }
 
 // Through the element's Set_CodeAdr. An element whose code is already the
@@ -208,7 +220,7 @@ void ComposeAdrIdMask(const ElementCodes& codes, QString& mask)
 {
     std::array<bool, kLevelCount> present;
     for (int i = 0; i < kLevelCount; ++i)
-        present[i] = !IsEmptyValue(codes[i]);
+        present[i] = Present(codes[i]);
     JoinedText text;
     const auto appendPresent = [&](int level) {
         if (present[level])
