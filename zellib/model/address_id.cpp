@@ -34,8 +34,8 @@ private:
     QVarLengthArray<QChar, 64> buffer_;
 };
 
-// target := the pieces joined, written in place; an equal target stays as it
-// is. The pieces never view target's own text.
+// target := the pieces joined; an equal target stays as it is. A target with a
+// buffer of its own, which no piece views, is written in place.
 void AssignJoined(QString& target, std::initializer_list<QStringView> pieces)
 {
     qsizetype size = 0;
