@@ -436,6 +436,11 @@ BEGIN
   RETURN q;
 END $$;
 
+-- An array filled up to a length with zeros (no word has id 0).
+CREATE FUNCTION adr.array_pad(a integer[], n integer) RETURNS integer[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN coalesce(a, '{}') || array_fill(0, ARRAY[greatest(n - coalesce(cardinality(a), 0), 0)]);
+
 -- Lexicon words near a query word: (word id, quality). Exact 1; one typo
 -- 0.85; two typos 0.7 (words of six letters and more); a swap of two
 -- neighbouring letters counts as one typo; the start of a longer word 0.75
@@ -633,6 +638,13 @@ DECLARE
   c_score real[];
   c_numname boolean[];
   num_wid integer[] := '{}';
+  w1 integer[];
+  w2 integer[];
+  w3 integer[];
+  w3q real[];
+  pop_ids integer[];
+  pop_bonus real[];
+  word_expr text;
   today date := current_date;
   flat_code text;
 BEGIN
@@ -655,38 +667,59 @@ BEGIN
     num_wid := ARRAY(SELECT w.id_word FROM adr.search_word w WHERE w.word = q.num);
   END IF;
 
-  -- candidates: elements named by a query word, scored
-  SELECT array_agg(id ORDER BY score DESC, id_level, id), array_agg(score ORDER BY score DESC, id_level, id),
-         array_agg(numname ORDER BY score DESC, id_level, id)
+  -- the lexicon words of each query word in three tiers (exact; one typo;
+  -- two typos or the start of a word), one row per query word, padded
+  SELECT array_agg(t1 ORDER BY i), array_agg(t2 ORDER BY i), array_agg(t3 ORDER BY i), array_agg(q3 ORDER BY i)
+    INTO w1, w2, w3, w3q
+    FROM (SELECT g.i,
+                 adr.array_pad(ARRAY(SELECT m.w FROM unnest(m_i, m_w, m_q) m(i, w, q) WHERE m.i = g.i AND m.q >= 1), k) AS t1,
+                 adr.array_pad(ARRAY(SELECT m.w FROM unnest(m_i, m_w, m_q) m(i, w, q) WHERE m.i = g.i AND m.q >= 0.85 AND m.q < 1), k) AS t2,
+                 adr.array_pad(ARRAY(SELECT m.w FROM unnest(m_i, m_w, m_q) m(i, w, q) WHERE m.i = g.i AND m.q < 0.85), k) AS t3,
+                 coalesce((SELECT max(m.q) FROM unnest(m_i, m_w, m_q) m(i, w, q) WHERE m.i = g.i AND m.q < 0.85), 0) AS q3
+            FROM generate_series(1, nw) g(i),
+                 LATERAL (SELECT greatest(max(x.n), 1)::integer AS k
+                            FROM (SELECT count(*) AS n FROM unnest(m_i) mi GROUP BY mi) x) kk) y;
+  -- a little preference for the usual attribute word of a level
+  SELECT array_agg(p.id_attr), array_agg(0.05 * p.n / t.total)
+    INTO pop_ids, pop_bonus
+    FROM adr.search_attr_pop p JOIN adr.attribute a ON a.id_attr = p.id_attr
+    CROSS JOIN LATERAL (SELECT greatest(sum(pp.n), 1) AS total FROM adr.search_attr_pop pp
+                          JOIN adr.attribute aa ON aa.id_attr = pp.id_attr
+                         WHERE aa.levels & a.levels <> 0) t;
+
+  -- candidates: elements named by a query word, scored. Every query word
+  -- adds its match with the element's own words, or 0.9 of its match with
+  -- the context, or -0.6 when it matches neither (the expression is written
+  -- out per query word: only positions go into the text, the values are
+  -- parameters).
+  word_expr := '';
+  FOR i IN 1..nw LOOP
+    word_expr := word_expr || format(
+      ' + coalesce(CASE WHEN c.own && $1[%1$s:%1$s] THEN 1.0 WHEN c.own && $2[%1$s:%1$s] THEN 0.85'
+      ' WHEN c.own && $3[%1$s:%1$s] THEN $4[%1$s] WHEN c.ctx && $1[%1$s:%1$s] THEN 0.9'
+      ' WHEN c.ctx && $2[%1$s:%1$s] THEN 0.765 WHEN c.ctx && $3[%1$s:%1$s] THEN 0.9 * $4[%1$s] END, -0.6)', i);
+  END LOOP;
+  EXECUTE format($q$
+    SELECT array_agg(id ORDER BY score DESC, id_level, id), array_agg(score ORDER BY score DESC, id_level, id),
+           array_agg(numname ORDER BY score DESC, id_level, id)
+      FROM (
+        SELECT c.id_elemadr AS id, c.id_level, c.own && $10 AS numname,
+               0 %s
+               - 0.4 * CASE WHEN c.own <@ $5 THEN 0
+                            ELSE (SELECT count(*) FROM unnest(c.own) ow WHERE ow <> ALL ($5)) END
+               + CASE WHEN c.own && $10 THEN 1.0 ELSE 0 END
+               + CASE WHEN c.id_attr = ANY ($6) THEN 0.3
+                      WHEN $7 & adr.level_bit(c.id_level) <> 0 THEN -0.3
+                      ELSE coalesce($9[array_position($8, c.id_attr)], 0) END
+               - CASE WHEN c.date_likv IS NOT NULL AND c.date_likv <= $12 THEN 0.02 ELSE 0 END AS score
+          FROM adr.search_elem c
+         WHERE c.own && $13
+           AND ($11 IS NULL OR $11 IN (50, 80) OR c.id_level >= $11)
+         ORDER BY 4 DESC
+         LIMIT 60) sc $q$, word_expr)
     INTO c_id, c_score, c_numname
-    FROM (
-      SELECT c.id_elemadr AS id, c.id_level, c.own && num_wid AS numname,
-             ws.matched - 0.6 * ws.unmatched - 0.4 * oc.uncovered
-             + CASE WHEN c.own && num_wid THEN 1.0 ELSE 0 END
-             + CASE WHEN c.id_attr = ANY (q.attr_ids) THEN 0.3
-                    WHEN q.attr_mask & adr.level_bit(c.id_level) <> 0 THEN -0.3
-                    -- no word for its level typed: the usual word a little first
-                    ELSE 0.05 * coalesce((SELECT p.n::real / nullif(t.total, 0)
-                                            FROM adr.search_attr_pop p,
-                                                 (SELECT sum(pp.n) AS total FROM adr.search_attr_pop pp
-                                                   JOIN adr.attribute aa ON aa.id_attr = pp.id_attr
-                                                  WHERE aa.levels & adr.level_bit(c.id_level) <> 0) t
-                                           WHERE p.id_attr = c.id_attr), 0) END
-             - CASE WHEN c.date_likv IS NOT NULL AND c.date_likv <= today THEN 0.02 ELSE 0 END AS score
-        FROM adr.search_elem c
-        CROSS JOIN LATERAL (
-          SELECT coalesce(sum(b), 0) AS matched, count(*) FILTER (WHERE b IS NULL) AS unmatched
-            FROM (SELECT qi.i, max(CASE WHEN m.w = ANY (c.own) THEN m.q
-                                        WHEN m.w = ANY (c.ctx) THEN 0.9 * m.q END) AS b
-                    FROM generate_series(1, nw) qi(i)
-                    LEFT JOIN unnest(m_i, m_w, m_q) AS m(i, w, q) ON m.i = qi.i
-                   GROUP BY qi.i) y) ws
-        CROSS JOIN LATERAL (
-          SELECT count(*) AS uncovered FROM unnest(c.own) ow WHERE ow <> ALL (m_w || num_wid)) oc
-       WHERE c.own && m_w
-         AND (p_level IS NULL OR p_level IN (50, 80) OR c.id_level >= p_level)
-       ORDER BY 4 DESC
-       LIMIT 60) sc;
+    USING w1, w2, w3, w3q, m_w || num_wid, q.attr_ids, q.attr_mask, pop_ids, pop_bonus, num_wid,
+          p_level, today, m_w;
   IF c_id IS NULL THEN RETURN; END IF;
 
   IF q.flat ~ '^[0-9]{1,5}$' THEN flat_code := 'f' || lpad(q.flat, 5, '0'); END IF;
@@ -758,12 +791,18 @@ BEGIN
      WHERE p.id IS NOT NULL
      ORDER BY p.id, p.score DESC, p.old_id NULLS FIRST
   ),
-  top AS (
-    SELECT b.*, e.id_level, e.naim, e.codeup, e.codeadr, e.id_up, e.date_award, e.date_likv, e.id_attr
+  ranked AS (
+    SELECT b.*, e.id_level, e.naim, e.naim_key, e.codeup, e.codeadr, e.id_up, e.date_award, e.date_likv, e.id_attr
       FROM best b JOIN adr.elem e ON e.id_elemadr = b.id
      WHERE (p_level IS NULL OR e.id_level = p_level)
        AND (with_likv OR e.date_likv IS NULL OR e.date_likv > today)
-     ORDER BY b.score DESC, e.id_level, e.naim_key, b.id
+  ),
+  -- the addresses near the best one: those missing a whole word or the
+  -- house number that the best one has are left out
+  top AS (
+    SELECT * FROM ranked
+     WHERE score >= (SELECT max(score) FROM ranked) - 1.0
+     ORDER BY score DESC, id_level, naim_key, id
      LIMIT 20
   )
   SELECT t.id, t.id_level::integer, t.codeup::text, t.codeadr::text,
