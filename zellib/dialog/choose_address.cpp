@@ -165,6 +165,8 @@ void TfrmAddress::BuildRows()
                 FitWidth(level, text);
         });
         row.editor->installEventFilter(this);
+        // Rows start in registry mode, as designed; SetRowMode changes them.
+        SetEditable(row.editor, false, true);
         layout->addWidget(row.panel);
         rows_[d.level] = row;
     }
@@ -186,6 +188,12 @@ void TfrmAddress::BuildRows()
     edBuilding->setFixedWidth(50);
     for (QWidget* w : std::initializer_list<QWidget*>{pedLitera, edCorpus, pedBuild, edBuilding})
         homeLine->addWidget(w);
+    pedLitera->hide();
+    pedBuild->hide();
+    for (QLineEdit* editor : {edCorpus, edBuilding}) {
+        SetEditable(editor, false);
+        SetTabStop(editor, false);
+    }
 
     // ZIP row with the flat on its right.
     paZIPCode = new QWidget(this);

@@ -17,6 +17,9 @@ TfrmChooseChild::TfrmChooseChild(QWidget* owner, RecordsetModel* successors, boo
     grid_->horizontalHeader()->setStretchLastSection(true);
     bitOk = new QPushButton(QStringLiteral("Выбрать"), this);
     bitCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    grid_->setObjectName(QStringLiteral("grChild"));
+    bitOk->setObjectName(QStringLiteral("bitOk"));
+    bitCancel->setObjectName(QStringLiteral("bitCancel"));
     bitOk->setDefault(true);
 
     auto* buttons = new QHBoxLayout;

@@ -36,6 +36,20 @@ TfrmCountry::TfrmCountry(QWidget* owner, IObjectsClassPtr element, bool flat, Td
     : TfrmParent(owner, std::move(element), flat, dm, std::move(registry))
 {
     setWindowTitle(QStringLiteral("Выбор страны"));
+    auto* paMemo = new QWidget(this);
+    auto* grid = new QGridLayout(paMemo);
+    grid->setContentsMargins(0, 0, 0, 0);
+    mmFullNaim = memo(paMemo);
+    mmFullNaimEng = memo(paMemo);
+    paMemo->setObjectName(QStringLiteral("paMemo"));
+    mmFullNaim->setObjectName(QStringLiteral("mmFullNaim"));
+    mmFullNaimEng->setObjectName(QStringLiteral("mmFullNaimEng"));
+    grid->addWidget(new QLabel(QStringLiteral("Полное русское наименование"), paMemo), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Полное латинское наименование"), paMemo), 0, 1);
+    grid->addWidget(mmFullNaim, 1, 0);
+    grid->addWidget(mmFullNaimEng, 1, 1);
+    body()->addWidget(paMemo);
+
     QList<GridColumn> cols = columns();
     for (GridColumn& c : cols) {
         if (c.name == QLatin1String("grtParentFullNaim")) {
@@ -50,19 +64,7 @@ TfrmCountry::TfrmCountry(QWidget* owner, IObjectsClassPtr element, bool flat, Td
     cols.append({QStringLiteral("grtParentCodeA2"), QStringLiteral(".."), QStringLiteral("CodeA2"), 34});
     cols.append({QStringLiteral("grtParentCodeA3"), QStringLiteral("..."), QStringLiteral("CodeA3"), 35});
     setColumns(cols, QStringLiteral("grtParentFullNaim"), Qt::DescendingOrder);
-
-    auto* paMemo = new QWidget(this);
-    auto* grid = new QGridLayout(paMemo);
-    grid->setContentsMargins(0, 0, 0, 0);
-    mmFullNaim = memo(paMemo);
-    mmFullNaimEng = memo(paMemo);
-    grid->addWidget(new QLabel(QStringLiteral("Полное русское наименование"), paMemo), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Полное латинское наименование"), paMemo), 0, 1);
-    grid->addWidget(mmFullNaim, 1, 0);
-    grid->addWidget(mmFullNaimEng, 1, 1);
-    body()->addWidget(paMemo);
     ApplyVisualStyle(this, flat);
-    RowMoved(grParent1->currentRow());
 }
 
 void TfrmCountry::RowMoved(int row)

@@ -17,8 +17,8 @@ protected:
     bool AcceptTypedChar(QChar c) override;
 
 private:
-    QPlainTextEdit* mmFullNaim;
-    QPlainTextEdit* mmFullNaimEng;
+    QPlainTextEdit* mmFullNaim = nullptr;
+    QPlainTextEdit* mmFullNaimEng = nullptr;
 };
 
 }  // namespace ZelLib

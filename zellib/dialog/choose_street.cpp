@@ -14,6 +14,7 @@ TfrmStreet::TfrmStreet(QWidget* owner, IObjectsClassPtr element, bool flat, TdmV
 {
     setWindowTitle(QStringLiteral("Выбор улицы"));
     cedAllCity = new QCheckBox(QStringLiteral("Поселковые улицы"), paRekv);
+    cedAllCity->setObjectName(QStringLiteral("cedAllCity"));
     checkBoxes()->insertWidget(0, cedAllCity);
 
     QList<GridColumn> cols = columns();
@@ -28,7 +29,9 @@ TfrmStreet::TfrmStreet(QWidget* owner, IObjectsClassPtr element, bool flat, TdmV
     auto* districts = new QVBoxLayout(paRajon);
     districts->setContentsMargins(4, 2, 4, 4);
     dm->ViewRajonEA.setColumns({{QStringLiteral("Naim"), QStringLiteral("Naim"), QStringLiteral("Naim"), 200}});
+    paRajon->setObjectName(QStringLiteral("paRajon"));
     grDistrictEA = new DataGrid(&dm->ViewRajonEA, paRajon);
+    grDistrictEA->setObjectName(QStringLiteral("grDistrictEA"));
     grDistrictEA->horizontalHeader()->hide();
     grDistrictEA->verticalHeader()->hide();
     grDistrictEA->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

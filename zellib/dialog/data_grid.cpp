@@ -1,8 +1,10 @@
 #include "data_grid.h"
 
 #include <QHeaderView>
-#include <QPainter>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace ZelLib {
 namespace {
@@ -25,6 +27,13 @@ protected:
 };
 
 }  // namespace
+
+// Column widths are given for a font of 5.5 pixels per average character;
+// a wider font widens them alike.
+int DataGrid::ScaledWidth(int width) const
+{
+    return qRound(width * std::max(1.0, fontMetrics().averageCharWidth() / 5.5));
+}
 
 DataGrid::DataGrid(RecordsetModel* model, QWidget* parent) : QTableView(parent), model_(model)
 {
@@ -58,8 +67,10 @@ void DataGrid::applyColumns()
     const QList<GridColumn>& columns = model_->columns();
     for (int c = 0; c < columns.size(); ++c) {
         setColumnHidden(c, !columns[c].visible);
-        setColumnWidth(c, columns[c].width);
+        setColumnWidth(c, ScaledWidth(columns[c].width));
     }
+    // The model is sorted already: the header only shows it.
+    const QSignalBlocker quiet(horizontalHeader());
     if (model_->sortColumn() >= 0)
         horizontalHeader()->setSortIndicator(model_->sortColumn(), model_->sortOrder());
     else

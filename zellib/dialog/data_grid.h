@@ -17,6 +17,7 @@ public:
     // Widths and visibility of the model's columns.
     void applyColumns();
     void setColumnShown(const QString& name, bool shown);
+    int ScaledWidth(int width) const;
 
     int currentRow() const;  // -1 without one
     void setCurrentRow(int row);

@@ -31,6 +31,9 @@ TfrmHistory::TfrmHistory(QWidget* owner, int32_t elementId, ZelData::IRecordset*
 
     btExcel = new QPushButton(QStringLiteral("->Microsoft Excel"), this);
     btClose = new QPushButton(QStringLiteral("Закрыть"), this);
+    grid_->setObjectName(QStringLiteral("grHistory"));
+    btExcel->setObjectName(QStringLiteral("btExcel"));
+    btClose->setObjectName(QStringLiteral("btClose"));
     btExcel->setAutoDefault(false);
     btClose->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVariant>
@@ -13,10 +14,9 @@ namespace {
 
 constexpr char kFlatProperty[] = "zelFlatStyle";
 
-// Editors and buttons drawn with one thin line instead of the sunken and
-// raised bevels.
+// Buttons drawn with one thin line instead of the raised bevel. (Editors
+// keep their own frames: their colours tell the row's mode.)
 const char kFlatSheet[] =
-    "QLineEdit { border: 1px solid #7a7a7a; padding: 1px 2px; }"
     "QPushButton { border: 1px solid #7a7a7a; padding: 4px 12px; background: palette(button); }"
     "QPushButton:hover { background: #e5f1fb; border-color: #0078d7; }"
     "QPushButton:pressed { background: #cce4f7; }"
@@ -47,6 +47,8 @@ void ApplyVisualStyle(QWidget* form, bool flat)
             styleFrame(grid, flat);
     for (QPlainTextEdit* memo : form->findChildren<QPlainTextEdit*>())
         styleFrame(memo, flat);
+    for (QGroupBox* panel : form->findChildren<QGroupBox*>())
+        panel->setFlat(flat);
 }
 
 bool IsFlatStyle(const QWidget* form)

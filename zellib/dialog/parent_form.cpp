@@ -107,6 +107,17 @@ TfrmParent::TfrmParent(QWidget* owner, IObjectsClassPtr element, bool flat, TdmV
     for (QPushButton* b : {btHistory, bitOk, bitCancel, btNoFound})
         b->setAutoDefault(false);
 
+    paRekv->setObjectName(QStringLiteral("paRekv"));
+    cedShowLikv->setObjectName(QStringLiteral("cedShowLikv"));
+    paFind->setObjectName(QStringLiteral("paFind"));
+    SeachTxt->setObjectName(QStringLiteral("SeachTxt"));
+    grParent1->setObjectName(QStringLiteral("grParent1"));
+    mmComment->setObjectName(QStringLiteral("mmComment"));
+    btHistory->setObjectName(QStringLiteral("btHistory"));
+    bitOk->setObjectName(QStringLiteral("bitOk"));
+    bitCancel->setObjectName(QStringLiteral("bitCancel"));
+    btNoFound->setObjectName(QStringLiteral("btNoFound"));
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btHistory);
     buttons->addStretch();
@@ -177,7 +188,7 @@ void TfrmParent::setColumns(QList<GridColumn> columns, const QString& sortedColu
     model.setColumns(std::move(columns));
     if (const int sorted = model.columnIndex(sortedColumn); sorted >= 0) {
         model.sort(sorted, order);
-        grParent1->horizontalHeader()->setSortIndicator(sorted, order);
+        grParent1->applyColumns();
         grParent1->setSortingEnabled(true);
     } else {
         grParent1->setSortingEnabled(false);
@@ -266,9 +277,12 @@ void TfrmParent::Search()
 bool TfrmParent::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == SeachTxt) {
-        if (event->type() == QEvent::FocusIn)
+        // Entering and leaving the box; the window's own activation does not count.
+        const auto reason = [event] { return static_cast<QFocusEvent*>(event)->reason(); };
+        if (event->type() == QEvent::FocusIn && reason() != Qt::ActiveWindowFocusReason)
             ToggleHighlight(SeachTxt);
-        else if (event->type() == QEvent::FocusOut)
+        else if (event->type() == QEvent::FocusOut && reason() != Qt::ActiveWindowFocusReason
+                 && reason() != Qt::PopupFocusReason)
             ResetHighlight(SeachTxt);
         else if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Pictures of the address dialog, each element picker, the successor chooser
+# and the history view, opened on the demo registry under a virtual X server.
+#
+# Usage: scripts/dialog-screenshots.sh [OUT_DIR]
+#   OUT_DIR  where the PNG files go (default: BUILD/dialog-screenshots)
+#
+# Builds what it needs, starts a private PostgreSQL cluster in a temporary
+# folder with the demo municipality, registers ZelLib in a registration file
+# of its own, runs the pictures program under xvfb-run and removes the
+# cluster again. Environment: ZEL_BUILD_DIR (default build), ZEL_PGPORT
+# (default 55498), the client login settings of scripts/registry-db.sh.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ZEL_BUILD_DIR:-$root/build}"
+out="$(realpath -m "${1:-$build/dialog-screenshots}")"
+export ZEL_PGPORT="${ZEL_PGPORT:-55498}"
+export ZEL_PGLISTEN=""  # the socket only
+
+cmake --build "$build" --target zel_dialog_screenshots ZelLib zelreg -- -j2
+
+work="$(mktemp -d)"
+cleanup() {
+  "$root/scripts/pg-cluster.sh" stop "$work/pg" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+chmod 755 "$work"  # the server may run as another user (root starts it as postgres)
+
+"$root/scripts/pg-cluster.sh" start "$work/pg"
+"$root/scripts/registry-db.sh" --dir "$work/pg" create zel_demo --demo
+
+export ZEL_CLASS_REGISTRY="$work/classes.reg"
+"$build/bin/zelreg" register "$build/bin/libZelLib.so" >/dev/null
+
+login="${ZEL_CLIENT_LOGIN:-zelClient}"
+password="${ZEL_CLIENT_PASSWORD:-Wq4tNo8Ld}"
+# Handed over in the environment, so that the password is not on a command line.
+export ZEL_DIALOG_CONNECT="Provider=SQLOLEDB.1;Data Source=\"$work/pg/socket\";Port=$ZEL_PGPORT;Initial Catalog=zel_demo;User ID=$login;Password=\"$password\""
+
+rm -f "$out"/*.png
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/zel_dialog_screenshots" "$out"
+echo "Screenshots in $out"
