@@ -4,6 +4,8 @@
 // loads it.
 //
 //   build/bin/bench_model [--benchmark_repetitions=5]
+//
+// Time is nanoseconds per call; calls/s the calls per second.
 #include "ZelLib_tlb.h"
 
 #include "platform/com/class_registry.h"
@@ -53,6 +55,12 @@ IAddressPtr HouseWithFlat()
     return address;
 }
 
+// Calls per second beside the time per call.
+void CountCalls(benchmark::State& state)
+{
+    state.counters["calls/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_GetFormatAddress(benchmark::State& state)
 {
     const IAddressPtr address = HouseWithFlat();
@@ -62,7 +70,7 @@ void BM_GetFormatAddress(benchmark::State& state)
         zel::check(address->GetFormatAddress(kFullTemplate, separator, fmtDefault, &text));
         benchmark::DoNotOptimize(text);
     }
-    state.SetItemsProcessed(state.iterations());
+    CountCalls(state);
     state.SetLabel(text.toStdString());
 }
 BENCHMARK(BM_GetFormatAddress);
@@ -76,7 +84,7 @@ void BM_AdrIdPut(benchmark::State& state)
         zel::check(address->put_AdrId(other ? kOtherAdrId : kAdrId));
         other = !other;
     }
-    state.SetItemsProcessed(state.iterations());
+    CountCalls(state);
 }
 BENCHMARK(BM_AdrIdPut);
 
