@@ -202,9 +202,10 @@ void ReadAdrId(const AddressElements& elements, const QString& value, ElementCod
         return;
     }
     ReadPositionalForm(elements.data, value);
+    codes.held_.emplace();
     for (int i = 0; i < kLevelCount; ++i) {
-        codes.held_[i] = elements.data[i]->codeAdr();
-        codes.codes_[i] = codes.held_[i];
+        (*codes.held_)[i] = elements.data[i]->codeAdr();
+        codes.codes_[i] = (*codes.held_)[i];
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace ZelLib {
 
 // The codes the elements hold once an identifier is read, as views into the
@@ -25,7 +27,7 @@ public:
 private:
     friend void ReadAdrId(const AddressElements&, const QString&, ElementCodes&);
     std::array<QStringView, kLevelCount> codes_;
-    std::array<QString, kLevelCount> held_;  // codes read back from the elements
+    std::optional<std::array<QString, kLevelCount>> held_;  // codes read back from the elements
 };
 
 // Sets the element codes from a non-blank identifier and gives the codes the

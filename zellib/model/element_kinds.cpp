@@ -28,7 +28,7 @@ zel::Status TCountry::put_FullNaimRP(const QString& value) { return StoreField(f
 bool TCountry::ClearObject()
 {
     TObjectsClassT::ClearObject();
-    levelLetter_ = u"c"_s;
+    levelLetter_ = u'c';
     levelAdr_ = levCountry;
     ClearText(codeAdr_);
     fullNaim_.clear();
@@ -76,7 +76,7 @@ QString TCountry::DumpText(int32_t quantityIndent)
 bool TRegion::ClearObject()
 {
     const bool result = TObjectsClassT::ClearObject();
-    levelLetter_ = u"r"_s;
+    levelLetter_ = u'r';
     levelAdr_ = levRegion;
     ClearText(codeAdr_);
     return result;
@@ -87,7 +87,7 @@ bool TRegion::ClearObject()
 bool TArea::ClearObject()
 {
     TObjectsClassT::ClearObject();
-    levelLetter_ = u"a"_s;
+    levelLetter_ = u'a';
     levelAdr_ = levArea;
     ClearText(codeAdr_);
     return true;
@@ -101,7 +101,7 @@ zel::Status TCity::put_Concernment(enLevel value) { return StoreField(concernmen
 bool TCity::ClearObject()
 {
     TObjectsClassT::ClearObject();
-    levelLetter_ = u"t"_s;
+    levelLetter_ = u't';
     levelAdr_ = levCity;
     ClearText(codeAdr_);
     concernment_ = levNone;
@@ -116,7 +116,7 @@ zel::Status TRajon::put_ShortName(const QString& value) { return StoreField(shor
 bool TRajon::ClearObject()
 {
     TObjectsClassT::ClearObject();
-    levelLetter_ = u"d"_s;
+    levelLetter_ = u'd';
     levelAdr_ = levRajon;
     ClearText(codeAdr_);
     shortName_.clear();
@@ -162,7 +162,7 @@ void TRoom::Set_Naim(const QString& value)
 bool TRoom::ClearObject()
 {
     TObjectsClassT::ClearObject();
-    levelLetter_ = u"f"_s;
+    levelLetter_ = u'f';
     levelAdr_ = levRoom;
     return true;
 }

@@ -27,7 +27,7 @@ zel::Status THome::put_BuildType(enBuilding value) { return StoreField(buildType
 bool THome::ClearObject()
 {
     TObjectsClassT::ClearObject();
-    levelLetter_ = u"h"_s;
+    levelLetter_ = u'h';
     levelAdr_ = levHome;
     ClearText(codeAdr_);
     litera_.clear();

@@ -72,7 +72,7 @@ protected:
     QString numAward_;
     QString numLikv_;
     QString comment_;
-    QString levelLetter_;  // the kind's letter in the address identifier
+    QChar levelLetter_;  // the kind's letter in the address identifier (none: 0)
     QString adrId_;
     double dateAward_ = 0;
     double dateLikv_ = 0;

@@ -50,7 +50,7 @@ template <class Itf>
 bool TStreetT<Itf>::ClearObject()
 {
     TObjectsClassT<Itf>::ClearObject();
-    this->levelLetter_ = u"s"_s;
+    this->levelLetter_ = u's';
     this->levelAdr_ = levStreet;
     prefix_.clear();
     exchStr_.clear();
@@ -102,7 +102,7 @@ template class TStreetT<ISettlement>;
 bool TSettlement::ClearObject()
 {
     TStreetT::ClearObject();
-    levelLetter_ = u"v"_s;
+    levelLetter_ = u'v';
     levelAdr_ = levSettlement;
     ClearText(codeAdr_);
     return true;
