@@ -22,9 +22,12 @@ CREATE FUNCTION adr.valid_on(date_award date, date_likv date, d date) RETURNS bo
   RETURN (date_award IS NULL OR date_award <= d) AND (date_likv IS NULL OR date_likv > d);
 
 -- A text that is empty or made of characters up to the blank only.
+-- (The argument is named once, so the function is always inlined into the
+-- calling query; a function planned apart would cost an executor start per
+-- call.)
 CREATE FUNCTION adr.is_blank(t text) RETURNS boolean
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  RETURN t IS NULL OR btrim(t, E'\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\x20') = '';
+  RETURN coalesce(btrim(t, E'\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\x20'), '') = '';
 
 -- Trim of the characters up to the blank at both ends.
 CREATE FUNCTION adr.ctrim(t text) RETURNS text

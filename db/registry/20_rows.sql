@@ -80,9 +80,12 @@ CREATE FUNCTION adr.full_build(build_type smallint, building text) RETURNS text
 
 -- Name with the attribute word where the attribute places it, with the
 -- prefix and the exchange text of streets and settlements.
+-- (STABLE as concat_ws is: an IMMUTABLE function around it would not be
+-- inlined into the lists, and a function planned apart costs an executor
+-- start per row.)
 CREATE FUNCTION adr.naim_with_attr(naim text, prefix text, exchstr text, attr_naim text, showmode smallint)
   RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  LANGUAGE sql STABLE PARALLEL SAFE
   RETURN CASE WHEN adr.is_blank(concat_ws(' ', nullif(prefix, ''), CASE WHEN adr.is_blank(exchstr) THEN NULL ELSE exchstr END, naim)) THEN ''
               WHEN coalesce(showmode, 0) = 0 OR adr.is_blank(attr_naim)
                 THEN concat_ws(' ', nullif(prefix, ''), CASE WHEN adr.is_blank(exchstr) THEN NULL ELSE exchstr END, naim)
@@ -202,13 +205,17 @@ SELECT e.id_elemadr                       AS "id_elemAdr",
   LEFT JOIN adr.attribute a ON a.id_attr = e.id_attr
   LEFT JOIN adr.organ oa ON oa.id_org = e.org_award
   LEFT JOIN adr.organ ol ON ol.id_org = e.org_likv
+  -- (the lateral parts are gated by the level inside: a part that does not
+  -- apply to the row costs no index probe)
   LEFT JOIN LATERAL (SELECT count(*) AS n, min(r.id_rajon) AS one
-                       FROM adr.elem_rajon r WHERE r.id_elemadr = e.id_elemadr) r0 ON e.id_level IN (60, 70, 80)
+                       FROM adr.elem_rajon r
+                      WHERE e.id_level IN (60, 70, 80) AND r.id_elemadr = e.id_elemadr) r0 ON true
   LEFT JOIN LATERAL (SELECT count(*) AS n, min(r.id_rajon) AS one
-                       FROM adr.elem_rajon r WHERE r.id_elemadr = e.id_up) r1 ON r0.n = 0 AND e.id_level IN (70, 80)
+                       FROM adr.elem_rajon r
+                      WHERE r0.n = 0 AND e.id_level IN (70, 80) AND r.id_elemadr = e.id_up) r1 ON true
   LEFT JOIN LATERAL (SELECT count(*) AS n, min(r.id_rajon) AS one
                        FROM adr.elem u JOIN adr.elem_rajon r ON r.id_elemadr = u.id_up
-                      WHERE u.id_elemadr = e.id_up AND u.id_level = 70) r2 ON r1.n = 0 AND e.id_level = 80
+                      WHERE r1.n = 0 AND e.id_level = 80 AND u.id_elemadr = e.id_up AND u.id_level = 70) r2 ON true
   LEFT JOIN LATERAL (
     SELECT CASE WHEN e.id_level = 50 THEN e.id_elemadr
                 WHEN r0.n > 0 THEN CASE WHEN r0.n = 1 THEN r0.one END
@@ -216,12 +223,12 @@ SELECT e.id_elemadr                       AS "id_elemAdr",
                 WHEN r2.n > 0 THEN CASE WHEN r2.n = 1 THEN r2.one END
            END AS id_rajon) vr ON true
   LEFT JOIN LATERAL (SELECT x.id_elemadr, x.naim, x.codeadr FROM adr.elem x WHERE x.id_elemadr = vr.id_rajon) d ON true
-  LEFT JOIN adr.country co ON co.id_elemadr = e.id_elemadr
-  LEFT JOIN adr.city ci ON ci.id_elemadr = e.id_elemadr
-  LEFT JOIN adr.rajon rj ON rj.id_elemadr = e.id_elemadr
-  LEFT JOIN adr.settlement se ON se.id_elemadr = e.id_elemadr
-  LEFT JOIN adr.street st ON st.id_elemadr = e.id_elemadr
-  LEFT JOIN adr.home h ON h.id_elemadr = e.id_elemadr
+  LEFT JOIN LATERAL (SELECT co.* FROM adr.country co WHERE e.id_level = 10 AND co.id_elemadr = e.id_elemadr) co ON true
+  LEFT JOIN LATERAL (SELECT ci.* FROM adr.city ci WHERE e.id_level = 40 AND ci.id_elemadr = e.id_elemadr) ci ON true
+  LEFT JOIN LATERAL (SELECT rj.* FROM adr.rajon rj WHERE e.id_level = 50 AND rj.id_elemadr = e.id_elemadr) rj ON true
+  LEFT JOIN LATERAL (SELECT se.* FROM adr.settlement se WHERE e.id_level = 60 AND se.id_elemadr = e.id_elemadr) se ON true
+  LEFT JOIN LATERAL (SELECT st.* FROM adr.street st WHERE e.id_level = 70 AND st.id_elemadr = e.id_elemadr) st ON true
+  LEFT JOIN LATERAL (SELECT h.* FROM adr.home h WHERE e.id_level = 80 AND h.id_elemadr = e.id_elemadr) h ON true
  ORDER BY u.ord;
 END $$;
 

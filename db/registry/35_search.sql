@@ -85,7 +85,7 @@ CREATE FUNCTION adr.attr_form(t text) RETURNS text
 
 -- The searchable name of an element: prefix, exchange text and name.
 CREATE FUNCTION adr.search_name(naim text, prefix text, exchstr text) RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  LANGUAGE sql STABLE PARALLEL SAFE
   RETURN concat_ws(' ', nullif(btrim(prefix), ''), CASE WHEN adr.is_blank(exchstr) THEN NULL ELSE exchstr END, naim);
 
 -- Attribute words as they may be typed (the four forms of every attribute
