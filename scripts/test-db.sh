@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Registry database tests: starts a throw-away PostgreSQL cluster, creates a
 # registry with the test fixture, runs every SQL test (pgTAP) on a fresh copy
-# of it and the session tests (client login, two clerks at once), stops the
+# of it and the session tests (client login, two clerks at once), checks the
+# accuracy of the free-text search on the demo municipality, stops the
 # cluster and exits non-zero on any failure.
 #
 # Usage: scripts/test-db.sh [CLUSTER_DIR]
@@ -85,6 +86,21 @@ for t in "$tests"/s[0-9]*.sh; do
   rm -f "$out"
   "$here/registry-db.sh" drop "$db" >/dev/null
 done
+
+# Search accuracy on the demo municipality: the committed query set was made
+# from it (db/registry/tests/search/make_queries.py); latency is not judged
+# here (bench/search/run.sh measures it).
+n=$((n + 1))
+if "$here/registry-db.sh" create zel_test_demo --replace --demo >/dev/null; then
+  out=$(mktemp)
+  "$tests/search/measure.sh" --no-ilike --tap --min-top1 0.95 --min-top5 0.99 zel_test_demo >"$out" 2>&1
+  report "search accuracy on the demo registry" "$out" $?
+  sed -n '1p' "$out" | sed 's/^/     /'
+  rm -f "$out"
+  "$here/registry-db.sh" drop zel_test_demo >/dev/null
+else
+  echo "FAIL search accuracy on the demo registry (demo load failed)"; failed=$((failed + 1))
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
