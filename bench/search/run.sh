@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Free-text address search benchmark on the scaled demo registry: accuracy
+# and latency of adrFindAddressByString on a query set made from that
+# registry, the same for a plain ILIKE search, and the latency seen by a
+# client over the Unix socket (pgbench, prepared statements).
+#
+# Usage: bench/search/run.sh [--scale N] [--cities K] [--count Q] [--seed S] [--time SECONDS] [CLUSTER_DIR]
+#   --scale N    demo cities (default 50: about 2,000,000 houses; the load
+#                takes a few minutes and is kept for the next run)
+#   --cities K   cities the queries are taken from (default 10); with more
+#                than one city in the registry every query names its city
+#   --count Q    queries (default 240), --seed S their seed (default 50)
+#   --time S     seconds of the client measurement (default 20)
+#   CLUSTER_DIR  cluster folder (default .run/bench-pg, shared with
+#                bench/db/run.sh); started when needed, left running
+# Targets: p50 under 10 ms, p95 under 50 ms; top-1 at least 95%, top-5 at
+# least 99%.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+scale=50; cities=10; count=240; seed=50; secs=20; dir=$root/.run/bench-pg
+while [ $# -gt 0 ]; do
+  case $1 in
+    --scale) scale=$2; shift 2 ;;
+    --cities) cities=$2; shift 2 ;;
+    --count) count=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
+    --time) secs=$2; shift 2 ;;
+    *) dir=$1; shift ;;
+  esac
+done
+PGBIN=/usr/lib/postgresql/15/bin
+"$root/scripts/pg-cluster.sh" start "$dir"
+eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
+export PGHOST PGPORT PGUSER=$(id -un)
+db=zel_bench_$scale
+
+if ! "$PGBIN/psql" -X -Atc "SELECT 1 FROM pg_database WHERE datname = '$db'" -d postgres | grep -q 1; then
+  start=$(date +%s.%N)
+  "$root/scripts/registry-db.sh" create "$db" --demo --scale "$scale"
+  end=$(date +%s.%N)
+  awk -v s="$start" -v e="$end" -v k="$scale" 'BEGIN { printf "demo load (scale %s, schema + data + search rows + analyze): %.1f s\n", k, e - s }'
+fi
+"$PGBIN/psql" -X -Atc "SELECT 'houses: ' || count(*) FILTER (WHERE id_level = 80) || ', streets: ' || count(*) FILTER (WHERE id_level = 70)
+                        || ', lexicon words: ' || (SELECT count(*) FROM adr.search_word) FROM adr.elem" -d "$db"
+
+tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+PGDATABASE=$db python3 "$root/db/registry/tests/search/make_queries.py" --count "$count" --seed "$seed" \
+  --cities "$cities" >"$tmp/queries.tsv"
+echo "query set: $(grep -vc '^#' "$tmp/queries.tsv") queries from $cities cities (seed $seed)"
+echo
+echo "server time per query (after a warm-up of 20 queries):"
+"$root/db/registry/tests/search/measure.sh" --queries "$tmp/queries.tsv" "$db" | sed 's/^/  /'
+
+# the client's view: one connection, prepared statements, queries at random
+"$PGBIN/psql" -X -q -d "$db" -v ON_ERROR_STOP=1 <<SQL
+DROP TABLE IF EXISTS public.bench_search_queries;
+CREATE TABLE public.bench_search_queries (kind text, q text, typ text, likv int, zip int, adrid text, txt text);
+\copy public.bench_search_queries FROM program 'grep -v "^#" $tmp/queries.tsv' WITH (FORMAT text, DELIMITER E'\t')
+ALTER TABLE public.bench_search_queries ADD COLUMN n serial;
+SQL
+nq=$(grep -vc '^#' "$tmp/queries.tsv")
+cat >"$tmp/search.sql" <<SQL
+\\if :active = 0
+SELECT 1 AS active FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true) \\gset
+\\endif
+\\set n random(1, $nq)
+SELECT count(*) FROM public.bench_search_queries b
+  CROSS JOIN LATERAL zel.adrFindAddressByString(adrstr => b.q, typeobject => b.typ, islikv => b.likv = 1, iszipcode => b.zip = 1) f
+ WHERE b.n = :n;
+SQL
+"$PGBIN/pgbench" -n -M prepared -c 1 -T "$secs" -D active=0 -f "$tmp/search.sql" -l --log-prefix="$tmp/log" -d "$db" \
+  >"$tmp/pgbench.out" 2>&1 || { cat "$tmp/pgbench.out"; exit 1; }
+# (the first call of the connection carries the activation)
+cat "$tmp"/log.* | tail -n +2 | awk '{print $3}' | sort -n | awk -v t="$(sed -n 's/^tps = \([0-9.]*\).*/\1/p' "$tmp/pgbench.out" | head -1)" '
+  { a[NR] = $1 }
+  END { if (NR == 0) exit 1
+        printf "\nclient over the socket: %d calls, %.0f calls/s, p50 %.2f ms, p95 %.2f ms, max %.2f ms\n",
+               NR, t, a[int(NR * 0.5) > 0 ? int(NR * 0.5) : 1] / 1000, a[int(NR * 0.95) > 0 ? int(NR * 0.95) : 1] / 1000, a[NR] / 1000 }'
+"$PGBIN/psql" -X -q -d "$db" -c "DROP TABLE public.bench_search_queries"
