@@ -124,7 +124,7 @@ CREATE FUNCTION adr.search_refresh(p_ids integer[], p_deep boolean DEFAULT true)
 DECLARE
   ids integer[];
   lv integer;
-  attrs integer[];
+  old_attrs integer[];
 BEGIN
   IF p_ids IS NULL OR cardinality(p_ids) = 0 THEN RETURN; END IF;
   IF p_deep THEN
@@ -153,7 +153,7 @@ BEGIN
     ids := p_ids;
   END IF;
 
-  SELECT array_agg(DISTINCT s.id_attr) INTO attrs FROM adr.search_elem s WHERE s.id_elemadr = ANY (ids);
+  old_attrs := ARRAY(SELECT s.id_attr FROM adr.search_elem s WHERE s.id_elemadr = ANY (ids) AND s.id_attr IS NOT NULL);
   DELETE FROM adr.search_elem s
    WHERE s.id_elemadr = ANY (ids)
      AND NOT EXISTS (SELECT 1 FROM adr.elem e WHERE e.id_elemadr = s.id_elemadr AND e.id_level <= 70);
@@ -198,12 +198,15 @@ BEGIN
      WHERE s.id_elemadr = ANY (ids) AND s.id_level = lv AND s.id_up IS NULL;
   END LOOP;
 
-  -- how many elements carry the attributes involved
-  attrs := attrs || ARRAY(SELECT DISTINCT s.id_attr FROM adr.search_elem s WHERE s.id_elemadr = ANY (ids));
-  DELETE FROM adr.search_attr_pop a WHERE a.id_attr = ANY (attrs);
-  INSERT INTO adr.search_attr_pop (id_attr, n)
-    SELECT s.id_attr, count(*) FROM adr.search_elem s
-     WHERE s.id_attr = ANY (attrs) GROUP BY s.id_attr;
+  -- how many elements carry each attribute: changed by the difference, so
+  -- that two clerks writing at once add up (the upsert re-reads the row)
+  INSERT INTO adr.search_attr_pop AS p (id_attr, n)
+    SELECT x.a, sum(x.d) FROM (
+      SELECT s.id_attr AS a, 1 AS d FROM adr.search_elem s WHERE s.id_elemadr = ANY (ids) AND s.id_attr IS NOT NULL
+      UNION ALL
+      SELECT unnest(old_attrs), -1) x
+     GROUP BY x.a HAVING sum(x.d) <> 0
+  ON CONFLICT (id_attr) DO UPDATE SET n = p.n + excluded.n;
 END $$;
 
 -- Builds the search rows of the whole registry (after a bulk load made with

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The search rows when two clerks write at once: two new streets with the
+# same attribute word in different places (no common lock) are both saved
+# without an error and both found.
+set -u
+PSQL=/usr/lib/postgresql/15/bin/psql
+db=$ZEL_TEST_DB
+n=0; fails=0
+check() {
+  n=$((n + 1))
+  if [[ "$3" == "$2" ]]; then echo "ok $n - $1"; else echo "not ok $n - $1"; echo "#   want: $2"; echo "#   have: $3"; fails=$((fails + 1)); fi
+}
+act="SELECT 1 FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true);"
+sess() { "$PSQL" -X -At -q -d "$db" -v ON_ERROR_STOP=1 2>&1; }
+tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+echo "1..4"
+
+new() { echo "SELECT \"CodeAdr\" FROM zel.adrUpdElemAdr(opkod => 0, id_level => 70, codeup => '$1', naim => '$2', id_attr => 126);"; }
+{ echo "$act"; echo "BEGIN;"; new c643r34t001 Рассветная; echo "SELECT pg_sleep(1.5);"; echo "COMMIT;"; } | sess >"$tmp/a" &
+sleep 0.5
+{ echo "$act"; new c643r34t001v001 Закатная; } | sess >"$tmp/b"
+wait
+check "no error for either clerk" "0" "$(cat "$tmp/a" "$tmp/b" | grep -c ERROR)"
+found() {
+  { echo "$act"; echo "SELECT \"Naim\" FROM zel.adrFindAddressByString(adrstr => '$1', typeobject => 's') LIMIT 1;"; } | sess | tail -1
+}
+check "the first street is found" "Рассветная" "$(found 'ул рассветная')"
+check "the second street is found" "Закатная" "$(found 'лесной закатная')"
+check "the attribute counts are right" "0" \
+  "$("$PSQL" -X -At -d "$db" -c "SELECT count(*) FROM adr.search_attr_pop p WHERE p.n <> (SELECT count(*) FROM adr.search_elem s WHERE s.id_attr = p.id_attr)")"
+[ $fails -eq 0 ]
