@@ -1,10 +1,12 @@
 #include "column_filler.h"
 
 #include "identifier_quoter.h"
+#include "update_writer.h"
 
 #include <QStringList>
 
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,8 @@ FillResult AddressColumnFiller::run(const ZelLib::IAddressPtr& address, const Fi
 {
     using Outcome = FillResult::Outcome;
     FillResult result;
+    std::unique_ptr<UpdateWriter> writer;
+    const auto done = [&] { return (writer ? writer->written() : 0) + result.skipped; };
     try {
         address.setDefaultAdr(job.defaultAdr);
         address.setFmtString(job.fmtString);
@@ -69,22 +73,26 @@ FillResult AddressColumnFiller::run(const ZelLib::IAddressPtr& address, const Fi
         const zel::db::Recordset values = client_.execute(statements.select);
         result.total = values.recordCount();
         const bool withOut = !job.outColumn.isEmpty();
-        std::vector<zel::Variant> parameters(size_t(job.columns.size()) + (withOut ? 2 : 1));
+        writer = std::make_unique<UpdateWriter>(client_, statements.update);
 
         bool goOn = progress(0, result.total);
-        for (int row = 0; goOn && row < result.total; ++row) {
+        int row = 0;
+        for (; goOn && row < result.total; ++row) {
             const zel::Variant& id = values.at(row, 0);
             const zel::Variant& out = values.at(row, 1);
             address.setAdrId(id.text());
             if (withOut)
                 address.setAdrOut(out.isNull() ? QString() : out.text());
             if (reestr_.GetAddress(address.get(), zel::VFalse)) {
-                for (qsizetype c = 0; c < job.columns.size(); ++c)
-                    parameters[size_t(c)] = address.GetFormatAddress(job.columns[c].mask, job.separator, ZelLib::fmtDefault);
-                parameters[size_t(job.columns.size())] = id;
+                std::vector<zel::Variant> parameters;
+                parameters.reserve(size_t(job.columns.size()) + 2);
+                for (const ColumnTemplate& column : job.columns)
+                    parameters.push_back(address.GetFormatAddress(column.mask, job.separator, ZelLib::fmtDefault));
+                parameters.push_back(id);
                 if (withOut)
-                    parameters.back() = out;
-                client_.execute(statements.update, parameters);
+                    parameters.push_back(out);
+                if (!writer->push(std::move(parameters)))
+                    break;
             } else if (reestr_.Active()) {
                 // Not read: the rows keep what they hold rather than an empty text.
                 ++result.skipped;
@@ -92,17 +100,28 @@ FillResult AddressColumnFiller::run(const ZelLib::IAddressPtr& address, const Fi
             } else {
                 result.outcome = Outcome::Failed;
                 result.error = reestr_.Error();
-                return result;
+                break;
             }
-            ++result.done;
-            goOn = progress(result.done, result.total);
+            goOn = progress(done(), result.total);
         }
-        if (!goOn && result.done < result.total)
-            result.outcome = Outcome::Stopped;
+        // What was read is written before the run ends, however it ends.
+        writer->finish();
+        if (writer->failed()) {
+            result.outcome = Outcome::Failed;
+            result.error = writer->failure();
+        } else if (result.outcome != Outcome::Failed) {
+            if (row < result.total)
+                result.outcome = Outcome::Stopped;
+            else
+                progress(done(), result.total);  // the last values are written too
+        }
     } catch (const std::exception& e) {
+        if (writer)
+            writer->stop();
         result.outcome = Outcome::Failed;
         result.error = messageOf(e);
     }
+    result.done = done();
     return result;
 }
 

@@ -5,7 +5,9 @@
 // statement sets every mapped column of the rows holding that value to the
 // address formatted with the column's template. Each such statement is a
 // transaction of its own, so whatever stops the run (the user, a lost
-// connection) leaves the rows already done written.
+// connection) leaves the rows already done written. The statements are
+// written by an UpdateWriter while the next addresses are read; when the run
+// stops, the values already read are written before it ends.
 //
 // Table and column names enter the statements quoted by the client library;
 // every value is a bound parameter.
@@ -40,7 +42,7 @@ struct FillJob {
 struct FillResult {
     enum class Outcome { Finished, Stopped, Failed };
     Outcome outcome = Outcome::Finished;
-    int done = 0;     // distinct values handled (updated or skipped)
+    int done = 0;     // distinct values handled: their rows written, or skipped
     int total = 0;    // distinct values selected
     int skipped = 0;  // values the registry could not read: their rows left as they were
     QString error;    // Failed: what stopped the run; otherwise the last read failure, if any
@@ -48,7 +50,8 @@ struct FillResult {
 
 class AddressColumnFiller {
 public:
-    // Told once with 0 before the first value and after each value;
+    // Told the values done (written or skipped) before the first value,
+    // after each value read and once more when the last is written;
     // answering false stops the run there.
     using Progress = std::function<bool(int done, int total)>;
 

@@ -147,20 +147,21 @@ TEST_F(ColumnFilling, WithoutAnExternalStringColumnAStringLeftInTheAddressIsNotU
 TEST_F(ColumnFilling, StoppingMidwayKeepsTheRowsAlreadyDone)
 {
     makeClients({{kSvetly, {}}, {kLenina1, {}}, {kMira, {}}, {kZarechny, {}}, {kLenina1, {}}});
-    QList<std::pair<int, int>> told;
+    int calls = 0;
+    int lastDone = -1;
     const FillResult result = fill(clientsJob(), [&](int done, int total) {
-        told.append({done, total});
-        return done < 2;
+        EXPECT_EQ(total, 4);
+        EXPECT_GE(done, lastDone);
+        lastDone = done;
+        return ++calls <= 2;  // stop when the second value has been read
     });
     EXPECT_EQ(result.outcome, Outcome::Stopped);
     EXPECT_EQ(result.done, 2);
     EXPECT_EQ(result.total, 4);
-    EXPECT_EQ(told, (QList<std::pair<int, int>>{{0, 4}, {1, 4}, {2, 4}}));
     // The values in their order: c643r34t001i004, c643r34t001s0001h..., c643r34t001s0004..., c643r34t002...
     const QString lenina = QStringLiteral("ул. Ленина, д. 1|400001, г. Заречный|улица Ленина|keep");
     EXPECT_EQ(clientRows(), QStringList({QStringLiteral("-|-|-|keep"), lenina, QStringLiteral("-|-|-|keep"),
-                                         QStringLiteral("|г. Заречный||keep"),
-                                         lenina}));
+                                         QStringLiteral("|г. Заречный||keep"), lenina}));
 }
 
 TEST_F(ColumnFilling, StoppingAfterTheLastValueCountsAsFinished)
@@ -242,26 +243,35 @@ TEST_F(ColumnFilling, IdentifiersTheRegistryDoesNotKnowGetTheLibrarysOwnAnswer)
 TEST_F(ColumnFilling, AClientDatabaseThatGoesAwayStopsTheRunAndKeepsWhatWasWritten)
 {
     makeClients({{kSvetly, {}}, {kLenina1, {}}, {kMira, {}}, {kZarechny, {}}});
+    bool terminated = false;
     const FillResult result = fill(clientsJob(), [&](int done, int) {
-        if (done == 2)
+        if (done >= 2 && !terminated) {
+            terminated = true;
             admin_->sql(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
                                        " WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        }
         return true;
     });
+    ASSERT_TRUE(terminated);
     EXPECT_EQ(result.outcome, Outcome::Failed);
     EXPECT_FALSE(result.error.isEmpty());
-    EXPECT_EQ(result.done, 2);
     EXPECT_FALSE(client_.isOpen());
-    EXPECT_EQ(clientRows(), QStringList({QStringLiteral("-|-|-|keep"),
-                                         QStringLiteral("ул. Ленина, д. 1|400001, г. Заречный|улица Ленина|keep"),
-                                         QStringLiteral("-|-|-|keep"), QStringLiteral("|г. Заречный||keep")}));
+    // Written: exactly the values counted as done, in their order
+    // (Заречный, Ленина 1, Мира); the statement in flight may have made it.
+    ASSERT_GE(result.done, 2);
+    ASSERT_LE(result.done, 3);
+    const QString untouched = QStringLiteral("-|-|-|keep");
+    EXPECT_EQ(clientRows(), QStringList({untouched, QStringLiteral("ул. Ленина, д. 1|400001, г. Заречный|улица Ленина|keep"),
+                                         result.done == 3 ? QStringLiteral("пр-кт Мира|г. Заречный|проспект Мира|keep") : untouched,
+                                         QStringLiteral("|г. Заречный||keep")}));
 }
 
 TEST_F(ColumnFilling, ARegistryThatGoesAwayStopsTheRunInsteadOfWritingEmptyTexts)
 {
     makeClients({{kLenina1, {}}, {kMira, {}}});
-    const FillResult result = fill(clientsJob(), [&](int done, int) {
-        if (done == 1)
+    int calls = 0;
+    const FillResult result = fill(clientsJob(), [&](int, int) {
+        if (++calls == 2)  // the first value has been read
             service_.Close();
         return true;
     });
