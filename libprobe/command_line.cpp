@@ -19,6 +19,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
             line.connect = QString::fromLocal8Bit(argv[++i]);
         } else if (arg.startsWith(u"--connect=")) {
             line.connect = arg.mid(int(qstrlen("--connect=")));
+        } else if (arg == u"-platform") {
+            line.platformGiven = true;
         } else if (arg.startsWith(u"--")) {
             line.error = QStringLiteral("unknown option %1").arg(arg);
             return line;
@@ -39,9 +41,9 @@ QString usageText()
         "      login without a password gets the client password from the settings.\n");
 }
 
-bool displayAvailable()
+bool displayAvailable(const CommandLine& line)
 {
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+    return line.platformGiven || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 

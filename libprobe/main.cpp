@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
         std::fputs(qPrintable(libprobe::usageText()), line.help ? stdout : stderr);
         return line.help ? 0 : 2;
     }
-    if (!libprobe::displayAvailable()) {
+    if (!libprobe::displayAvailable(line)) {
         std::fputs(qPrintable(libprobe::noDisplayText()), stderr);
         return 2;
     }

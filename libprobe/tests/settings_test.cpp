@@ -152,6 +152,7 @@ TEST(CommandLine, ConnectTakesTheNextArgumentOrTheValueAfterTheEqualsSign)
         EXPECT_EQ(line.connect, c.connect);
         EXPECT_EQ(line.help, c.help);
         EXPECT_EQ(!line.error.isEmpty(), c.error);
+        EXPECT_EQ(line.platformGiven, std::string_view(c.args.size() > 1 ? c.args[1] : "").starts_with("-platform"));
     }
 }
 
