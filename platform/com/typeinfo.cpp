@@ -31,17 +31,17 @@ bool InterfaceInfo::hasId(DispId id) const
 
 const CoclassInfo* LibraryInfo::findCoclass(const QString& coclassName) const
 {
-    for (const CoclassInfo& c : coclasses)
-        if (coclassName.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
-            return &c;
+    for (const CoclassInfo* c : coclasses)
+        if (coclassName.compare(QLatin1String(c->name), Qt::CaseInsensitive) == 0)
+            return c;
     return nullptr;
 }
 
 const CoclassInfo* LibraryInfo::findCoclass(const Guid& clsid) const
 {
-    for (const CoclassInfo& c : coclasses)
-        if (c.clsid == clsid)
-            return &c;
+    for (const CoclassInfo* c : coclasses)
+        if (c->clsid == clsid)
+            return c;
     return nullptr;
 }
 

@@ -75,7 +75,7 @@ struct LibraryInfo {
     int minorVersion;
     const char* help;
     std::span<const InterfaceInfo* const> interfaces;
-    std::span<const CoclassInfo> coclasses;
+    std::span<const CoclassInfo* const> coclasses;
     std::span<const EnumInfo> enums;
 
     const CoclassInfo* findCoclass(const QString& name) const;  // case-insensitive

@@ -508,17 +508,17 @@ def generate_source(lib, imports):
             w("")
         for idx, m in enumerate(itf.members):
             if m.params:
-                w(f"const zel::ParamInfo params_{name}_{idx}[] = {{")
+                w(f"constexpr zel::ParamInfo params_{name}_{idx}[] = {{")
                 for p in m.params:
                     d = cpp_string(p.default) if p.default is not None else "nullptr"
                     w(f"    {{{cpp_string(p.name)}, {{BaseType::{base_type(p.type)}, {cpp_string(p.type.name)}}}, {'true' if p.optional else 'false'}, {d}}},")
                 w("};")
         kinds = {"get": "PropertyGet", "put": "PropertyPut", "method": "Method"}
         if not itf.members:
-            w(f"const std::span<const zel::MemberInfo> members_{name};")
+            w(f"constexpr std::span<const zel::MemberInfo> members_{name};")
             w("")
             continue
-        w(f"const zel::MemberInfo members_{name}[] = {{")
+        w(f"constexpr zel::MemberInfo members_{name}[] = {{")
         for idx, m in enumerate(itf.members):
             params = f"params_{name}_{idx}" if m.params else "std::span<const zel::ParamInfo>()"
             w(f"    {{{m.dispid}, {cpp_string(m.name)}, InvokeKind::{kinds[m.kind]}, {params}, "
@@ -526,12 +526,12 @@ def generate_source(lib, imports):
         w("};")
         w("")
     for ename, members in lib.enums.items():
-        w(f"const zel::EnumMemberInfo enum_{ename}[] = {{")
+        w(f"constexpr zel::EnumMemberInfo enum_{ename}[] = {{")
         for mname, val in members:
             w(f"    {{{cpp_string(mname)}, {val}}},")
         w("};")
     if lib.enums:
-        w("const zel::EnumInfo enums[] = {")
+        w("constexpr zel::EnumInfo enums[] = {")
         for ename in lib.enums:
             w(f"    {{{cpp_string(ename)}, enum_{ename}}},")
         w("};")
@@ -551,25 +551,29 @@ def generate_source(lib, imports):
         w("    return info;")
         w("}")
         w("")
-    w("namespace {")
-    w("const zel::InterfaceInfo* const interfaces[] = {")
-    for name in lib.order:
-        w(f"    &{name}::typeInfo(),")
-    w("};")
-    if lib.coclasses:
-        w("const zel::CoclassInfo coclasses[] = {")
-        for cname, clsid, iname, help_ in lib.coclasses:
-            w(f"    {{{cpp_string(cname)}, {cname}::CLSID, &{iname}::typeInfo(), {cpp_string(help_)}}},")
-        w("};")
-    w("}  // namespace")
-    w("")
-    for i, (cname, clsid, iname, help_) in enumerate(lib.coclasses):
-        w(f"const zel::CoclassInfo& {cname}::info() {{ return coclasses[{i}]; }}")
-    w("")
+    # Every description is reached through a function-local static, so it is
+    # ready whenever it is first asked for, also during static initialisation
+    # of a library that registers its classes at load.
+    for cname, clsid, iname, help_ in lib.coclasses:
+        w(f"const zel::CoclassInfo& {cname}::info()")
+        w("{")
+        w(f"    static const zel::CoclassInfo info{{{cpp_string(cname)}, CLSID, &{iname}::typeInfo(), {cpp_string(help_)}}};")
+        w("    return info;")
+        w("}")
+        w("")
     w("const zel::LibraryInfo& libraryInfo()")
     w("{")
+    w("    static const zel::InterfaceInfo* const interfaces[] = {")
+    for name in lib.order:
+        w(f"        &{name}::typeInfo(),")
+    w("    };")
+    if lib.coclasses:
+        w("    static const zel::CoclassInfo* const coclasses[] = {")
+        for cname, clsid, iname, help_ in lib.coclasses:
+            w(f"        &{cname}::info(),")
+        w("    };")
     w(f"    static const zel::LibraryInfo info{{{cpp_string(lib.name)}, LIBID, {lib.version[0]}, {lib.version[1]}, {cpp_string(lib.help)},")
-    w(f"        interfaces, {'coclasses' if lib.coclasses else 'std::span<const zel::CoclassInfo>()'}, {'enums' if lib.enums else 'std::span<const zel::EnumInfo>()'}}};")
+    w(f"        interfaces, {'coclasses' if lib.coclasses else 'std::span<const zel::CoclassInfo* const>()'}, {'enums' if lib.enums else 'std::span<const zel::EnumInfo>()'}}};")
     w("    return info;")
     w("}")
     w("")

@@ -97,6 +97,18 @@ TEST(Registration, ALibraryThatCannotServeIsReported)
     EXPECT_TRUE(s.message().contains(QStringLiteral("ZelGetClassObject")));
 }
 
+TEST(Registration, ALoadedLibraryServesItsClassesWithoutRegistration)
+{
+    PrivateRegistry registry;  // empty: nothing is registered
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import ctypes, sys, zelcom; ctypes.CDLL(sys.argv[1]); "
+                                                       "print(zelcom.create('{DADBC437-7593-4A45-9448-9EB2E55DC10A}').Twice(4))"),
+                  buildDir() + QStringLiteral("/bin/libZelTest.so")});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.readAllStandardOutput().trimmed(), QByteArray("8")) << python.readAllStandardError().toStdString();
+}
+
 TEST(Registration, TheToolRegistersAndUnregistersForAFreshProcess)
 {
     PrivateRegistry registry;
