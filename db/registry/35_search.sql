@@ -647,7 +647,6 @@ DECLARE
   w3q real[];
   pop_ids integer[];
   pop_bonus real[];
-  word_expr text;
   today date := current_date;
   flat_code text;
 BEGIN
@@ -691,38 +690,75 @@ BEGIN
                          WHERE aa.levels & a.levels <> 0) t;
 
   -- candidates: elements named by a query word, scored. Every query word
-  -- adds its match with the element's own words, or 0.9 of its match with
-  -- the context, or -0.6 when it matches neither (the expression is written
-  -- out per query word: only positions go into the text, the values are
-  -- parameters).
-  word_expr := '';
-  FOR i IN 1..nw LOOP
-    word_expr := word_expr || format(
-      ' + coalesce(CASE WHEN c.own && $1[%1$s:%1$s] THEN 1.0 WHEN c.own && $2[%1$s:%1$s] THEN 0.85'
-      ' WHEN c.own && $3[%1$s:%1$s] THEN $4[%1$s] WHEN c.ctx && $1[%1$s:%1$s] THEN 0.9'
-      ' WHEN c.ctx && $2[%1$s:%1$s] THEN 0.765 WHEN c.ctx && $3[%1$s:%1$s] THEN 0.9 * $4[%1$s] END, -0.6)', i);
-  END LOOP;
-  EXECUTE format($q$
-    SELECT array_agg(id ORDER BY score DESC, id_level, id), array_agg(score ORDER BY score DESC, id_level, id),
-           array_agg(numname ORDER BY score DESC, id_level, id)
-      FROM (
-        SELECT c.id_elemadr AS id, c.id_level, c.own && $10 AS numname,
-               0 %s
-               - 0.4 * CASE WHEN c.own <@ $5 THEN 0
-                            ELSE (SELECT count(*) FROM unnest(c.own) ow WHERE ow <> ALL ($5)) END
-               + CASE WHEN c.own && $10 THEN 1.0 ELSE 0 END
-               + CASE WHEN c.id_attr = ANY ($6) THEN 0.3
-                      WHEN $7 & adr.level_bit(c.id_level) <> 0 THEN -0.3
-                      ELSE coalesce($9[array_position($8, c.id_attr)], 0) END
-               - CASE WHEN c.date_likv IS NOT NULL AND c.date_likv <= $12 THEN 0.02 ELSE 0 END AS score
-          FROM adr.search_elem c
-         WHERE c.own && $13
-           AND ($11 IS NULL OR $11 IN (50, 80) OR c.id_level >= $11)
-         ORDER BY 4 DESC
-         LIMIT 60) sc $q$, word_expr)
+  -- (at most 12) adds its match with the element's own words, or 0.9 of its
+  -- match with the context, or -0.6 when it matches neither; own words left
+  -- unexplained take 0.4 each; the attribute word 0.3.
+  SELECT array_agg(id ORDER BY score DESC, id_level, id), array_agg(score ORDER BY score DESC, id_level, id),
+         array_agg(numname ORDER BY score DESC, id_level, id)
     INTO c_id, c_score, c_numname
-    USING w1, w2, w3, w3q, m_w || num_wid, q.attr_ids, q.attr_mask, pop_ids, pop_bonus, num_wid,
-          p_level, today, m_w;
+    FROM (
+      SELECT c.id_elemadr AS id, c.id_level, c.own && num_wid AS numname,
+             0
+               + CASE WHEN nw < 1 THEN 0 ELSE coalesce(CASE
+                   WHEN c.own && w1[1:1] THEN 1.0 WHEN c.own && w2[1:1] THEN 0.85 WHEN c.own && w3[1:1] THEN w3q[1]
+                   WHEN c.ctx && w1[1:1] THEN 0.9 WHEN c.ctx && w2[1:1] THEN 0.765 WHEN c.ctx && w3[1:1] THEN 0.9 * w3q[1]
+                   END, -0.6) END
+               + CASE WHEN nw < 2 THEN 0 ELSE coalesce(CASE
+                   WHEN c.own && w1[2:2] THEN 1.0 WHEN c.own && w2[2:2] THEN 0.85 WHEN c.own && w3[2:2] THEN w3q[2]
+                   WHEN c.ctx && w1[2:2] THEN 0.9 WHEN c.ctx && w2[2:2] THEN 0.765 WHEN c.ctx && w3[2:2] THEN 0.9 * w3q[2]
+                   END, -0.6) END
+               + CASE WHEN nw < 3 THEN 0 ELSE coalesce(CASE
+                   WHEN c.own && w1[3:3] THEN 1.0 WHEN c.own && w2[3:3] THEN 0.85 WHEN c.own && w3[3:3] THEN w3q[3]
+                   WHEN c.ctx && w1[3:3] THEN 0.9 WHEN c.ctx && w2[3:3] THEN 0.765 WHEN c.ctx && w3[3:3] THEN 0.9 * w3q[3]
+                   END, -0.6) END
+               + CASE WHEN nw < 4 THEN 0 ELSE coalesce(CASE
+                   WHEN c.own && w1[4:4] THEN 1.0 WHEN c.own && w2[4:4] THEN 0.85 WHEN c.own && w3[4:4] THEN w3q[4]
+                   WHEN c.ctx && w1[4:4] THEN 0.9 WHEN c.ctx && w2[4:4] THEN 0.765 WHEN c.ctx && w3[4:4] THEN 0.9 * w3q[4]
+                   END, -0.6) END
+               + CASE WHEN nw < 5 THEN 0 ELSE coalesce(CASE
+                   WHEN c.own && w1[5:5] THEN 1.0 WHEN c.own && w2[5:5] THEN 0.85 WHEN c.own && w3[5:5] THEN w3q[5]
+                   WHEN c.ctx && w1[5:5] THEN 0.9 WHEN c.ctx && w2[5:5] THEN 0.765 WHEN c.ctx && w3[5:5] THEN 0.9 * w3q[5]
+                   END, -0.6) END
+               + CASE WHEN nw < 6 THEN 0 ELSE coalesce(CASE
+                   WHEN c.own && w1[6:6] THEN 1.0 WHEN c.own && w2[6:6] THEN 0.85 WHEN c.own && w3[6:6] THEN w3q[6]
+                   WHEN c.ctx && w1[6:6] THEN 0.9 WHEN c.ctx && w2[6:6] THEN 0.765 WHEN c.ctx && w3[6:6] THEN 0.9 * w3q[6]
+                   END, -0.6) END
+               + CASE WHEN nw < 7 THEN 0 ELSE coalesce(CASE
+                   WHEN c.own && w1[7:7] THEN 1.0 WHEN c.own && w2[7:7] THEN 0.85 WHEN c.own && w3[7:7] THEN w3q[7]
+                   WHEN c.ctx && w1[7:7] THEN 0.9 WHEN c.ctx && w2[7:7] THEN 0.765 WHEN c.ctx && w3[7:7] THEN 0.9 * w3q[7]
+                   END, -0.6) END
+               + CASE WHEN nw < 8 THEN 0 ELSE coalesce(CASE
+                   WHEN c.own && w1[8:8] THEN 1.0 WHEN c.own && w2[8:8] THEN 0.85 WHEN c.own && w3[8:8] THEN w3q[8]
+                   WHEN c.ctx && w1[8:8] THEN 0.9 WHEN c.ctx && w2[8:8] THEN 0.765 WHEN c.ctx && w3[8:8] THEN 0.9 * w3q[8]
+                   END, -0.6) END
+               + CASE WHEN nw < 9 THEN 0 ELSE coalesce(CASE
+                   WHEN c.own && w1[9:9] THEN 1.0 WHEN c.own && w2[9:9] THEN 0.85 WHEN c.own && w3[9:9] THEN w3q[9]
+                   WHEN c.ctx && w1[9:9] THEN 0.9 WHEN c.ctx && w2[9:9] THEN 0.765 WHEN c.ctx && w3[9:9] THEN 0.9 * w3q[9]
+                   END, -0.6) END
+               + CASE WHEN nw < 10 THEN 0 ELSE coalesce(CASE
+                   WHEN c.own && w1[10:10] THEN 1.0 WHEN c.own && w2[10:10] THEN 0.85 WHEN c.own && w3[10:10] THEN w3q[10]
+                   WHEN c.ctx && w1[10:10] THEN 0.9 WHEN c.ctx && w2[10:10] THEN 0.765 WHEN c.ctx && w3[10:10] THEN 0.9 * w3q[10]
+                   END, -0.6) END
+               + CASE WHEN nw < 11 THEN 0 ELSE coalesce(CASE
+                   WHEN c.own && w1[11:11] THEN 1.0 WHEN c.own && w2[11:11] THEN 0.85 WHEN c.own && w3[11:11] THEN w3q[11]
+                   WHEN c.ctx && w1[11:11] THEN 0.9 WHEN c.ctx && w2[11:11] THEN 0.765 WHEN c.ctx && w3[11:11] THEN 0.9 * w3q[11]
+                   END, -0.6) END
+               + CASE WHEN nw < 12 THEN 0 ELSE coalesce(CASE
+                   WHEN c.own && w1[12:12] THEN 1.0 WHEN c.own && w2[12:12] THEN 0.85 WHEN c.own && w3[12:12] THEN w3q[12]
+                   WHEN c.ctx && w1[12:12] THEN 0.9 WHEN c.ctx && w2[12:12] THEN 0.765 WHEN c.ctx && w3[12:12] THEN 0.9 * w3q[12]
+                   END, -0.6) END
+             - 0.4 * CASE WHEN c.own <@ (m_w || num_wid) THEN 0
+                          ELSE (SELECT count(*) FROM unnest(c.own) ow WHERE ow <> ALL (m_w || num_wid)) END
+             + CASE WHEN c.own && num_wid THEN 1.0 ELSE 0 END
+             + CASE WHEN c.id_attr = ANY (q.attr_ids) THEN 0.3
+                    WHEN q.attr_mask & adr.level_bit(c.id_level) <> 0 THEN -0.3
+                    ELSE coalesce(pop_bonus[array_position(pop_ids, c.id_attr)], 0) END
+             - CASE WHEN c.date_likv IS NOT NULL AND c.date_likv <= today THEN 0.02 ELSE 0 END AS score
+        FROM adr.search_elem c
+       WHERE c.own && m_w
+         AND (p_level IS NULL OR p_level IN (50, 80) OR c.id_level >= p_level)
+       ORDER BY 4 DESC
+       LIMIT 60) sc;
   IF c_id IS NULL THEN RETURN; END IF;
 
   IF q.flat ~ '^[0-9]{1,5}$' THEN flat_code := 'f' || lpad(q.flat, 5, '0'); END IF;
@@ -779,7 +815,7 @@ BEGIN
     -- the elements themselves (a house number not found lowers them)
     SELECT r.id, r.score - CASE WHEN q.num IS NOT NULL AND coalesce(p_level, 80) = 80 AND NOT r.numname THEN 0.8 ELSE 0 END,
            r.old_id
-      FROM resolved r
+      FROM (SELECT * FROM resolved ORDER BY score DESC LIMIT 30) r
      WHERE (q.zip IS NULL OR EXISTS (SELECT 1 FROM adr.elem h JOIN adr.home hd ON hd.id_elemadr = h.id_elemadr
                                       WHERE h.id_up = r.id AND h.id_level = 80 AND hd.zipcode = q.zip))
   ),
