@@ -572,7 +572,10 @@ END $$;
 -- The liquidated element's living successors (through renamings,
 -- readdressings, unions, separations and moves), at most five steps away.
 CREATE FUNCTION adr.living_successors(p_id integer) RETURNS SETOF integer
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan AS $$
+BEGIN
+  RETURN QUERY
   WITH RECURSIVE succ(id, depth, path) AS (
     SELECT l.id_elemadr, 1, ARRAY[p_id, l.id_elemadr] FROM adr.elem_link l WHERE l.id_parent = p_id
     UNION ALL
@@ -583,8 +586,8 @@ CREATE FUNCTION adr.living_successors(p_id integer) RETURNS SETOF integer
        AND l.id_elemadr <> ALL (s.path)
   )
   SELECT DISTINCT s.id FROM succ s JOIN adr.elem e ON e.id_elemadr = s.id
-   WHERE e.date_likv IS NULL OR e.date_likv > current_date
-$$;
+   WHERE e.date_likv IS NULL OR e.date_likv > current_date;
+END $$;
 
 -- The element of a level that an element lies in or under (itself at its
 -- own level; the district it lies in for level 50).
@@ -625,10 +628,13 @@ END $$;
 -- (1 = every word and number found as typed), FoundBy ("name" or "previous
 -- name": found by an old name through the history, the old name in
 -- OldName).
+-- (Its statements are planned once per session: plans made for the values
+-- of every call cost more than the search itself.)
 CREATE FUNCTION zel.adrFindAddressByString(adrstr text DEFAULT NULL, typeobject text DEFAULT NULL,
     islikv boolean DEFAULT NULL, iszipcode boolean DEFAULT NULL)
   RETURNS SETOF zel.t_found
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   q adr.search_query;
   p_level integer := adr.level_of_letter(lower(left(btrim(coalesce(typeobject, '')), 1)));
@@ -816,8 +822,10 @@ BEGIN
     SELECT r.id, r.score - CASE WHEN q.num IS NOT NULL AND coalesce(p_level, 80) = 80 AND NOT r.numname THEN 0.8 ELSE 0 END,
            r.old_id
       FROM (SELECT * FROM resolved ORDER BY score DESC LIMIT 30) r
-     WHERE (q.zip IS NULL OR EXISTS (SELECT 1 FROM adr.elem h JOIN adr.home hd ON hd.id_elemadr = h.id_elemadr
-                                      WHERE h.id_up = r.id AND h.id_level = 80 AND hd.zipcode = q.zip))
+     WHERE (q.zip IS NULL
+            OR EXISTS (SELECT 1 FROM adr.elem h
+                        WHERE h.id_up = r.id AND h.id_level = 80
+                          AND (SELECT hd.zipcode FROM adr.home hd WHERE hd.id_elemadr = h.id_elemadr) = q.zip))
   ),
   projected AS (
     SELECT CASE WHEN p_level IS NULL THEN t.id ELSE adr.elem_at_level(t.id, p_level) END AS id,

@@ -73,7 +73,9 @@ SELECT throws_ok($$SELECT * FROM zel.sp_unsetapprole(cookie => '\x01'::bytea)$$,
 -- definitions and rights
 SELECT is(ARRAY(SELECT p.proname::text FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
                  WHERE n.nspname = 'zel' AND NOT (p.prosecdef AND p.proowner = 'zel_owner'::regrole
-                   AND p.proconfig = ARRAY['search_path=adr, ext, pg_catalog, pg_temp'])),
+                   AND 'search_path=adr, ext, pg_catalog, pg_temp' = ANY (p.proconfig)
+                   AND NOT EXISTS (SELECT 1 FROM unnest(p.proconfig) c
+                                    WHERE c LIKE 'search_path=%' AND c <> 'search_path=adr, ext, pg_catalog, pg_temp'))),
           '{}'::text[], 'every procedure is SECURITY DEFINER, owned by zel_owner, with a fixed search_path');
 SELECT is(ARRAY(SELECT p.proname::text FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
                  WHERE n.nspname IN ('zel', 'adr')

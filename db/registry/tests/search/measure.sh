@@ -109,6 +109,8 @@ SELECT format('%s|%s|%s|%s|%s|%s|%s', method, count(*),
   FROM (SELECT method, coalesce(rank, 999) AS rank, ms FROM res) x GROUP BY method ORDER BY method DESC;
 SELECT format('kind|%s|%s|%s', q.kind, count(*), round(avg((coalesce(r.rank, 999) = 1)::int)::numeric, 3))
   FROM res r JOIN qs q USING (n) WHERE r.method = 'search' GROUP BY q.kind ORDER BY q.kind;
+SELECT format('slow|%s|%s|%s', q.kind, round(r.ms::numeric, 2), q.q)
+  FROM res r JOIN qs q USING (n) WHERE r.method = 'search' ORDER BY r.ms DESC LIMIT 5;
 SELECT format('miss|%s|%s|%s|%s|%s', q.kind, coalesce(r.rank::text, '-'), q.q, q.txt, coalesce(r.first, '-'))
   FROM res r JOIN qs q USING (n) WHERE r.method = 'search' AND coalesce(r.rank, 999) <> 1 ORDER BY q.n;
 SQL
@@ -123,9 +125,11 @@ awk -F'|' -v min1="$min1" -v min5="$min5" -v tap="$tap" '
     if ($1 == "search") { top1 = $3; top5 = $4; seen = 1 }
   }
   $1 == "kind" { kinds = kinds sprintf("  %s %d/%d", $2, int($4 * $3 + 0.5), $3) }
+  $1 == "slow" { slow = slow sprintf("  %8s ms  [%s] %s\n", $3, $2, $4) }
   $1 == "miss" { misses = misses sprintf("  [%s, rank %s] %s\n      want: %s\n      first: %s\n", $2, $3, $4, $5, $6) }
   END {
     print "top-1 by kind:" kinds
+    if (slow != "") printf "slowest:\n%s", slow
     if (misses != "") printf "not first:\n%s", misses
     bad = 0; n = 0
     if (min1 != "") { n++; ok = seen && top1 >= min1; if (!ok) bad = 1; if (tap) printf "%s %d - top-1 accuracy %.4f >= %s\n", ok ? "ok" : "not ok", n, top1, min1 }
