@@ -22,6 +22,7 @@ ResultsWindow::ResultsWindow(ZelData::IRecordsetPtr recordset, QWidget* parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     connect(grid, &QTableView::doubleClicked, this, [this] {
         showMessage(this, MessageKind::Information, QStringLiteral("Количество записей: %1").arg(rowCount()));
     });
