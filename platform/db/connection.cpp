@@ -137,6 +137,7 @@ void Connection::open(const QString& connectionString)
 void Connection::close() noexcept
 {
     conn_.reset();
+    prepared_.clear();
 }
 
 Recordset Connection::execute(const QString& sql, std::span<const Variant> values)
@@ -148,25 +149,59 @@ Recordset Connection::execute(const QString& sql, std::span<const Variant> value
     return run(sql.toUtf8(), texts, commandTimeout_);
 }
 
-Recordset Connection::run(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds)
+pg_conn* Connection::connected()
 {
     if (!conn_)
         throw DbError(QStringLiteral("The connection is closed"), QString::fromLatin1(sqlstate::NotConnected));
-    PGconn* conn = conn_.get();
+    return conn_.get();
+}
+
+void Connection::checkSent(int sent)
+{
+    if (sent)
+        return;
+    if (PQstatus(conn_.get()) == CONNECTION_BAD)
+        lost(connectionMessage(conn_.get()), QString::fromLatin1(sqlstate::ConnectionLost));
+    throw DbError(connectionMessage(conn_.get()));
+}
+
+Recordset Connection::run(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds)
+{
+    PGconn* conn = connected();
     std::vector<const char*> pointers;
     pointers.reserve(values.size());
     for (const auto& v : values)
         pointers.push_back(v ? v->constData() : nullptr);
+    checkSent(values.empty()
+                  ? PQsendQuery(conn, sql.constData())
+                  : PQsendQueryParams(conn, sql.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
+    return finish(timeoutSeconds);
+}
 
-    const int sent = values.empty()
-        ? PQsendQuery(conn, sql.constData())
-        : PQsendQueryParams(conn, sql.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
-    if (!sent) {
-        if (PQstatus(conn) == CONNECTION_BAD)
-            lost(connectionMessage(conn), QString::fromLatin1(sqlstate::ConnectionLost));
-        throw DbError(connectionMessage(conn));
-    }
+const QByteArray& Connection::preparedName(const QByteArray& sql, int parameterCount)
+{
+    if (auto it = prepared_.find(sql); it != prepared_.end())
+        return it->second;
+    const QByteArray name = "zel_" + QByteArray::number(qulonglong(prepared_.size() + 1));
+    checkSent(PQsendPrepare(connected(), name.constData(), sql.constData(), parameterCount, nullptr));
+    finish(kDefaultCommandTimeout);
+    return prepared_.emplace(sql, name).first->second;
+}
 
+Recordset Connection::runPrepared(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds)
+{
+    const QByteArray& name = preparedName(sql, int(values.size()));
+    std::vector<const char*> pointers;
+    pointers.reserve(values.size());
+    for (const auto& v : values)
+        pointers.push_back(v ? v->constData() : nullptr);
+    checkSent(PQsendQueryPrepared(connected(), name.constData(), int(values.size()), pointers.data(), nullptr, nullptr, 0));
+    return finish(timeoutSeconds);
+}
+
+Recordset Connection::finish(int timeoutSeconds)
+{
+    PGconn* conn = conn_.get();
     detail::ResultPtr kept;
     detail::ResultPtr error;
     const Outcome outcome = collect(conn, deadlineAfter(timeoutSeconds), &kept, &error);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 
 struct pg_conn;
 
@@ -49,13 +50,23 @@ public:
     // seconds (0 = no limit).
     Recordset run(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds);
 
+    // As run(), for a statement the program sends again and again (the
+    // stored-procedure components): prepared once per connection, on its
+    // first use, then only its values travel and the server plans it no more.
+    Recordset runPrepared(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds);
+
 private:
     struct Finish {
         void operator()(pg_conn* conn) const;
     };
     [[noreturn]] void lost(const QString& message, const QString& sqlState);
+    pg_conn* connected();
+    void checkSent(int sent);
+    Recordset finish(int timeoutSeconds);
+    const QByteArray& preparedName(const QByteArray& sql, int parameterCount);
 
     std::unique_ptr<pg_conn, Finish> conn_;
+    std::unordered_map<QByteArray, QByteArray> prepared_;  // statement -> its name on this connection
     int commandTimeout_ = kDefaultCommandTimeout;
 };
 

@@ -69,7 +69,7 @@ Recordset StoredProc::call()
     for (int i = 1; i < parameters_.size(); ++i)
         values.push_back(parameters_[i].sendText());
 
-    Recordset rows = connection_.run(sql_, values, timeout_);
+    Recordset rows = connection_.runPrepared(sql_, values, timeout_);
 
     const bool hasRow = rows.recordCount() > 0;
     auto firstRow = [&](const QString& column) {

@@ -83,6 +83,28 @@ TEST_F(StoredProcTest, UnassignedParametersSendThePreviousValueUntilReset)
     EXPECT_EQ(proc.recordset()->value(u"N"_qs), Variant(int32_t(3)));
 }
 
+TEST_F(StoredProcTest, AComponentIsPreparedOnceAndReconnectingPreparesAgain)
+{
+    auto preparedCount = [&] {
+        return connection.execute(u"SELECT count(*)::integer FROM pg_prepared_statements"_qs).value(0).toInt32Or(-1);
+    };
+    StoredProc first = echo();
+    StoredProc second(connection, u"echo;1"_qs, {{u"@n"_qs, u"int"_qs}});
+    for (int i = 0; i < 3; ++i) {
+        first.setValue(u"@n"_qs, Variant(int32_t(i)));
+        first.open();
+        EXPECT_EQ(first.recordset()->value(u"N"_qs), Variant(int32_t(i)));
+        second.execute();
+    }
+    EXPECT_EQ(preparedCount(), 2) << "one prepared statement per distinct component statement";
+
+    // A new session knows nothing of the old one's statements.
+    connection.open(database->connectionString());
+    first.open();
+    EXPECT_EQ(first.recordset()->value(u"N"_qs), Variant(int32_t(2)));
+    EXPECT_EQ(preparedCount(), 1);
+}
+
 TEST_F(StoredProcTest, InOutParametersAndTheReturnValueComeBackFromTheFirstRow)
 {
     // No "RETURN_VALUE" column: the return value is the number of rows.
