@@ -487,7 +487,9 @@ int TfrmAddress::ChooseElement(const IObjectsClassPtr& element)
             SetRowMode(true, levRajon);
             ShowElement(levRajon, rajon);
         }
-        HasLiquidated = IsLiquidated(list.value(listRow, QStringLiteral("DateLikv")));
+        // After a jump the element taken is the successor, not the row highlighted.
+        HasLiquidated = JumpedToSuccessor ? IsLiquidated(element.DateLikv())
+                                          : IsLiquidated(list.value(listRow, QStringLiteral("DateLikv")));
         RefreshLowerLevels(0, {});
     } else if (result == mrIgnore) {
         FreeLevels(level, false);

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ZelLib {
 
 TfrmHistory::TfrmHistory(QWidget* owner, int32_t elementId, ZelData::IRecordset* history, bool flat)
@@ -28,6 +30,10 @@ TfrmHistory::TfrmHistory(QWidget* owner, int32_t elementId, ZelData::IRecordset*
     });
     BindRecordset(model_, history);
     grid_ = new DataGrid(&model_, this);
+    int columnsWidth = 0;
+    for (const GridColumn& column : model_.columns())
+        columnsWidth += grid_->ScaledWidth(column.width);
+    resize(std::max(width(), columnsWidth + 70), height());
 
     btExcel = new QPushButton(QStringLiteral("->Microsoft Excel"), this);
     btClose = new QPushButton(QStringLiteral("Закрыть"), this);

@@ -38,6 +38,7 @@ TEST_F(AddressDialogTest, ARenamedStreetLeadsToItsSuccessorOnYesAndStaysOnNo)
         SCOPED_TRACE(c.street.toStdString());
         LoadAddress(kZarechny);
         QString question, shown;
+        bool houseListWithLiquidated = false;
         ModalScript script;
         script.on(kDialog, [](QDialog* w) { PressEditorButton(w, QStringLiteral("edStreet"), 0); })
             .on(QStringLiteral("Выбор улицы"),
@@ -55,11 +56,20 @@ TEST_F(AddressDialogTest, ARenamedStreetLeadsToItsSuccessorOnYesAndStaysOnNo)
                     question = qobject_cast<QMessageBox*>(box)->text();
                     Answer(box, c.answer);
                 })
-            .on(kDialog, [&](QDialog* w) {
-                shown = Edit(w, "edStreet")->text();
-                ClickButton(w, QStringLiteral("BtnOk"));
-            });
+            .on(kDialog,
+                [&](QDialog* w) {
+                    shown = Edit(w, "edStreet")->text();
+                    PressEditorButton(w, QStringLiteral("edNumHome"), 0);
+                })
+            .on(QStringLiteral("Выбор дома"),
+                [&](QDialog* p) {
+                    // Liquidated houses are listed at once only under the liquidated street.
+                    houseListWithLiquidated = Child<QCheckBox>(p, QStringLiteral("cedShowLikv"))->isChecked();
+                    p->reject();
+                })
+            .on(kDialog, [](QDialog* w) { ClickButton(w, QStringLiteral("BtnOk")); });
         ASSERT_TRUE(Show(script, true));
+        EXPECT_EQ(houseListWithLiquidated, c.answer == QMessageBox::No);
         EXPECT_EQ(question, QStringLiteral("Объект переименован. Перейти к новому наименованию?"));
         EXPECT_EQ(shown, c.street);
         EXPECT_EQ(address.Street().Naim(), c.street);
