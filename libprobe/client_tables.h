@@ -15,7 +15,6 @@ struct TableName {
     QString name;
     // As shown in the list: the bare name in the schema "public", else schema.name.
     QString caption() const;
-    friend bool operator==(const TableName&, const TableName&) = default;
 };
 
 QList<TableName> clientTables(zel::db::Connection& connection);

@@ -87,12 +87,6 @@ QString ConnectionStringItems::value(const QString& key) const
     return {};
 }
 
-bool ConnectionStringItems::contains(const QString& key) const
-{
-    const QString wanted = normalKey(key);
-    return std::any_of(items_.cbegin(), items_.cend(), [&](const Item& item) { return normalKey(item.key) == wanted; });
-}
-
 void ConnectionStringItems::set(const QString& key, const QString& value)
 {
     const QString wanted = normalKey(key);

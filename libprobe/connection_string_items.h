@@ -17,7 +17,6 @@ public:
 
     // The value of the item (the last one of that key), empty when absent.
     QString value(const QString& key) const;
-    bool contains(const QString& key) const;
     // Changes the item in place, or appends it when absent.
     void set(const QString& key, const QString& value);
     void remove(const QString& key);

@@ -24,7 +24,7 @@ TEST(ConnectionStringItems, ReadsKeysInAnyCaseAndQuotedValues)
     EXPECT_EQ(items.value(QStringLiteral("user id")), QStringLiteral("a \"b\";c"));
     EXPECT_EQ(items.password(), QStringLiteral("x;'y"));
     EXPECT_EQ(items.value(QStringLiteral("Initial Catalog")), QStringLiteral("db"));
-    EXPECT_FALSE(items.contains(QStringLiteral("Port")));
+    EXPECT_EQ(items.value(QStringLiteral("Port")), QString());
 }
 
 TEST(ConnectionStringItems, WrittenBackEveryValueReadsTheSameForTheDataAccessLayer)
