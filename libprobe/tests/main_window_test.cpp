@@ -42,6 +42,12 @@ void PrintTo(const Message& m, std::ostream* os)
     *os << int(m.kind) << ": " << m.text.toStdString();
 }
 
+// The same string naming a database that does not exist.
+QString toMissingDatabase(QString connectionString)
+{
+    return connectionString.replace(QStringLiteral("Initial Catalog=zel_test"), QStringLiteral("Initial Catalog=no_such_zel_test"));
+}
+
 class ProbeWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -269,7 +275,7 @@ TEST_F(ProbeWindow, IsAutoConnectIsWrittenBackAsTheSuccessOfThisRunsAutomaticCon
         {"--connect leaves it alone when off", false, true, true, false, "btnExit", false},
     };
     const QString working = registry_->clientConnectionStringWithoutPassword();
-    const QString broken = working + QStringLiteral("_no_such_database");
+    const QString broken = toMissingDatabase(working);
     const QString typed = working + QStringLiteral(";Password=") + QString::fromLatin1(kClientPassword);
     for (const AutoConnectCase& c : cases) {
         SCOPED_TRACE(c.description);
@@ -312,6 +318,16 @@ TEST_F(ProbeWindow, ConnectingShowsTheStringForEditingAndTheServicesErrorWhenRef
     // The next edit starts from the string last used.
     click("btnConnect");
     EXPECT_EQ(editorShown_.value(1), refused);
+}
+
+TEST_F(ProbeWindow, AConnectionFromTheCommandLineThatFailsIsReported)
+{
+    MainWindow& window = open(toMissingDatabase(registry_->clientConnectionStringWithoutPassword()));
+    EXPECT_FALSE(window.session().connected());
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_EQ(messages_[0].kind, MessageKind::Error);
+    EXPECT_EQ(messages_[0].text, window.session().reestr().Error());
+    EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("no_such_zel_test"))) << messages_[0].text.toStdString();
 }
 
 TEST_F(ProbeWindow, TheDefaultStringIsTheClientLoginsOnTheLocalServer)
