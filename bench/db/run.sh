@@ -60,6 +60,9 @@ run() {  # name, pgbench script body
 }
 
 run adrGetElemAdr 'SELECT * FROM zel.adrGetElemAdr(id_elemadr => :h);'
+run adrGetAttribute 'SELECT * FROM zel.adrGetAttribute(id_attr => 126);'
+run adrGetOnlyExtHome 'SELECT * FROM zel.adrGetOnlyExtHome(id_elemadr => :h);'
+run adrCheckLevelAdr "SELECT * FROM zel.adrCheckLevelAdr(codeup => 'c643r34t' || lpad(:t::text, 3, '0'));"
 run adrGetFastAddress2 "SELECT * FROM zel.adrGetFastAddress2(a_ident => (SELECT codeup || codeadr || 'i004' FROM adr.elem WHERE id_elemadr = :h), tipshow => 1, fmtstring => '%zip%ci2%se2%st2%ho2', charsepar => ', ');"
 run streets_of_city "SELECT count(*) FROM zel.adrViewStreet(codeup => 'c643r34t' || lpad(:t::text, 3, '0'), dateaward => now()::timestamp);"
 run houses_of_street "SELECT count(*) FROM zel.adrViewHome(codeup => 'c643r34t' || lpad(:t::text, 3, '0') || 's' || lpad(:s::text, 4, '0'), dateaward => now()::timestamp);"

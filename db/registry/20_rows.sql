@@ -237,19 +237,24 @@ END $$;
 -- address read.)
 CREATE FUNCTION adr.fmt_of(p_id integer) RETURNS adr.fmt_elem
   LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  f adr.fmt_elem;
 BEGIN
-  RETURN (SELECT ROW(e.id_level, e.naim, e.codeadr,
-             coalesce(st.prefix, se.prefix), coalesce(st.exchstr, se.exchstr),
-             a.naim, a.fullnaim, a.naim1, a.naim2, a.showmode,
-             h.litera, coalesce(h.litera_type + 1, 0), h.building, coalesce(h.build_type + 1, 0),
-             h.zipcode, ci.concernment)::adr.fmt_elem
+  SELECT e.id_level, e.naim, e.codeadr,
+         coalesce(st.prefix, se.prefix), coalesce(st.exchstr, se.exchstr),
+         a.naim, a.fullnaim, a.naim1, a.naim2, a.showmode,
+         h.litera, coalesce(h.litera_type + 1, 0), h.building, coalesce(h.build_type + 1, 0),
+         h.zipcode, ci.concernment
+    INTO f
     FROM adr.elem e
-    LEFT JOIN adr.attribute a ON a.id_attr = e.id_attr
-    LEFT JOIN adr.settlement se ON se.id_elemadr = e.id_elemadr
-    LEFT JOIN adr.street st ON st.id_elemadr = e.id_elemadr
-    LEFT JOIN adr.home h ON h.id_elemadr = e.id_elemadr
-    LEFT JOIN adr.city ci ON ci.id_elemadr = e.id_elemadr
-   WHERE e.id_elemadr = p_id);
+    LEFT JOIN LATERAL (SELECT a.* FROM adr.attribute a WHERE a.id_attr = e.id_attr) a ON true
+    LEFT JOIN LATERAL (SELECT se.* FROM adr.settlement se WHERE e.id_level = 60 AND se.id_elemadr = e.id_elemadr) se ON true
+    LEFT JOIN LATERAL (SELECT st.* FROM adr.street st WHERE e.id_level = 70 AND st.id_elemadr = e.id_elemadr) st ON true
+    LEFT JOIN LATERAL (SELECT h.* FROM adr.home h WHERE e.id_level = 80 AND h.id_elemadr = e.id_elemadr) h ON true
+    LEFT JOIN LATERAL (SELECT ci.* FROM adr.city ci WHERE e.id_level = 40 AND ci.id_elemadr = e.id_elemadr) ci ON true
+   WHERE e.id_elemadr = p_id;
+  IF NOT FOUND THEN RETURN NULL; END IF;
+  RETURN f;
 END $$;
 
 -- The parts of the address of an element: the element, its superiors and its

@@ -850,8 +850,10 @@ DECLARE
   up text := coalesce(btrim(left(codeup, 27)), '');
 BEGIN
   PERFORM adr.require_session();
+  -- one index probe per level (a semi-join would read every element under
+  -- a city)
   RETURN QUERY SELECT coalesce(sum(l.level_bit), 0)::integer FROM adr.level l
-                WHERE EXISTS (SELECT 1 FROM adr.elem e WHERE e.codeup = up AND e.id_level = l.id_level);
+                CROSS JOIN LATERAL (SELECT 1 FROM adr.elem e WHERE e.codeup = up AND e.id_level = l.id_level LIMIT 1) x;
 END $$;
 
 -- Duplicate candidates: elements of the same name (case and "ё" ignored),
