@@ -151,30 +151,41 @@ DECLARE
 BEGIN
   PERFORM adr.require_session();
   IF needle = '' THEN RETURN; END IF;
+  -- the streets under the chain (a key range of codes), the houses by
+  -- number before any row is built, the rows of the 1000 first in one call
   RETURN QUERY
     WITH streets AS (
-      SELECT s.id_elemadr, s.codeup, s.codeadr
+      SELECT s.id_elemadr, s.naim
         FROM adr.elem s
-       WHERE s.id_level = 70 AND adr.is_under(s.codeup, up)
+       WHERE s.id_level = 70 AND s.codeup >= up AND s.codeup < up || '~' AND adr.is_under(s.codeup, up)
          AND adr.valid_on(s.date_award, s.date_likv, d)
          AND adr.name_match(s.naim_key, needle, coalesce(isentry, false))
     ),
     hits AS (
-      SELECT s.id_elemadr AS id, s.id_elemadr AS street_id FROM streets s WHERE num = ''
+      SELECT s.id_elemadr AS id, s.id_elemadr AS street_id, s.naim AS street_naim,
+             adr.house_number(s.naim) AS hnum, NULL::text AS numhome, NULL::text AS fullbuild
+        FROM streets s WHERE num = ''
       UNION ALL
-      SELECT h.id_elemadr, s.id_elemadr
-        FROM streets s JOIN adr.elem h ON h.codeup = s.codeup || s.codeadr AND h.id_level = 80
+      SELECT h.id_elemadr, s.id_elemadr, s.naim, adr.house_number(h.naim),
+             adr.num_home(h.naim, hd.litera_type, hd.litera), adr.full_build(hd.build_type, hd.building)
+        FROM streets s JOIN adr.elem h ON h.id_up = s.id_elemadr AND h.id_level = 80
+        LEFT JOIN adr.home hd ON hd.id_elemadr = h.id_elemadr
        WHERE num <> '' AND adr.valid_on(h.date_award, h.date_likv, d)
+         AND starts_with(adr.name_key(adr.num_home(h.naim, hd.litera_type, hd.litera)), num)
+    ),
+    top AS (
+      SELECT x.*, row_number() OVER (ORDER BY x.street_naim COLLATE adr.ru, x.street_id, x.hnum,
+                                              x.numhome, x.fullbuild) AS ord
+        FROM hits x
+       ORDER BY ord
+       LIMIT 1000
     )
     SELECT v."id_elemAdr", v."LevelAdr", v."CodeUp", v."CodeAdr", v."AdrId",
-           adr.format_elem(v."id_elemAdr", '%se2%st2%ho2', ', ', 0),
+           adr.format_default(v."id_elemAdr", true),
            v."Naim", v."AttrNaim", sv."NaimWithAttr", v."NumHome", v."FullBuild", v."ZIPCode",
            v."id_rajon", v."DateAward", v."DateLikv", 1.0::real, 'name'::text, NULL::text, NULL::text
-      FROM hits x
-      CROSS JOIN LATERAL adr.elem_rows(ARRAY[x.id]) v
-      CROSS JOIN LATERAL adr.elem_rows(ARRAY[x.street_id]) sv
-     WHERE num = '' OR starts_with(adr.name_key(v."NumHome"), num)
-     ORDER BY sv."Naim" COLLATE adr.ru, sv."id_elemAdr",
-              adr.house_number(v."Naim"), v."NumHome", v."FullBuild"
-     LIMIT 1000;
+      FROM adr.elem_rows(ARRAY(SELECT t.id FROM top t ORDER BY t.ord)) WITH ORDINALITY v
+      JOIN top t ON t.ord = v.ordinality
+      JOIN adr.elem_rows(ARRAY(SELECT DISTINCT t2.street_id FROM top t2)) sv ON sv."id_elemAdr" = t.street_id
+     ORDER BY t.ord;
 END $$;

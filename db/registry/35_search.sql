@@ -494,9 +494,10 @@ END $$;
 
 -- The address text of an element as the default template of the registry
 -- service writes it, adr.format_elem(id, '%zip%ci2%se2%st2%ho2', ', ', 0),
--- made by a walk up the superiors (a tenth of the cost of the general
--- formatter; tests compare the two).
-CREATE FUNCTION adr.format_default(p_id integer) RETURNS text
+-- or with p_street_only that of adrFindAddress, '%se2%st2%ho2', made by a
+-- walk up the superiors (a tenth of the cost of the general formatter; tests
+-- compare the two).
+CREATE FUNCTION adr.format_default(p_id integer, p_street_only boolean DEFAULT false) RETURNS text
   LANGUAGE plpgsql STABLE AS $$
 DECLARE
   cur integer := p_id;
@@ -547,7 +548,11 @@ BEGIN
     END IF;
     cur := r.id_up;
   END LOOP;
-  IF NOT adr.is_blank(h_zip) THEN s := h_zip || ', '; END IF;
+  IF p_street_only THEN
+    part[1] := NULL;
+  ELSIF NOT adr.is_blank(h_zip) THEN
+    s := h_zip || ', ';
+  END IF;
   s := s || coalesce(part[1], '') || coalesce(part[2], '') || coalesce(part[3], '') || coalesce(part[4], '');
   IF part[4] IS NOT NULL THEN
     -- the litera takes the place of the separator before it

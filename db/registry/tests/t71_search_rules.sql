@@ -2,7 +2,7 @@
 -- elements, postal codes, old names, the kept search rows, hostile input.
 \ir search/fixture.sql
 RESET search_path;
-SELECT plan(137);
+SELECT plan(138);
 SELECT lives_ok($$SELECT * FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true)$$, 'activated');
 
 CREATE FUNCTION pg_temp.hits(q text, typ text DEFAULT '', likv boolean DEFAULT false, zip boolean DEFAULT false)
@@ -146,6 +146,9 @@ SELECT is((SELECT count(*) FROM pg_temp.hits('ленина 5') h
 SELECT is((SELECT count(*) FROM adr.elem e
             WHERE adr.format_default(e.id_elemadr) IS DISTINCT FROM adr.format_elem(e.id_elemadr, '%zip%ci2%se2%st2%ho2', ', ', 0)),
           0::bigint, 'the fast address text equals the formatter''s for every element');
+SELECT is((SELECT count(*) FROM adr.elem e
+            WHERE adr.format_default(e.id_elemadr, true) IS DISTINCT FROM adr.format_elem(e.id_elemadr, '%se2%st2%ho2', ', ', 0)),
+          0::bigint, '... and so does the short one of the houses of a street');
 SELECT ok((SELECT bool_and(s BETWEEN 0 AND 1) FROM (SELECT "Score" AS s FROM pg_temp.hits('ленина')) x), 'scores between 0 and 1');
 SELECT ok((SELECT bool_and(s <= p) FROM (SELECT "Score" s, lag("Score", 1, 1) OVER () p FROM pg_temp.hits('лени')) x),
           'best first');
