@@ -1,17 +1,36 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds, registers the libraries for
-# the current user and starts the program.
+# the current user, starts (or reuses) the local registry database with the
+# demo municipality and opens libprobe connected to it.
+#
+# Environment: ZEL_RUN_DIR (default .run: the local cluster lives in
+# .run/pg), ZEL_PGPORT (default 55432), ZEL_REGISTRY_DB (default VezU_dudovu,
+# the database libprobe connects to by default).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZEL_BUILD_DIR:-$root/build}"
+cluster="${ZEL_RUN_DIR:-$root/.run}/pg"
+database="${ZEL_REGISTRY_DB:-VezU_dudovu}"
 
 "$root/scripts/build.sh"
 "$root/scripts/register.sh"
 
-# Until the programs arrive: the version blocks of the libraries, read through the object layer.
-PYTHONPATH="$build/python" /usr/bin/python3 - <<'PY'
-import zelcom
-for name in ("ZelLib.Version", "ZelForm3.Version"):
-    v = zelcom.create(name)
-    print(f"{v.FileDescription}: version {v.FileVersion} ({v.FileName})")
-PY
+"$root/scripts/pg-cluster.sh" start "$cluster"
+eval "$("$root/scripts/pg-cluster.sh" env "$cluster")"
+export PGHOST PGPORT
+if ! /usr/lib/postgresql/15/bin/psql -X -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = '$database'" | grep -q 1; then
+  echo "Creating the registry database $database with the demo municipality..."
+  "$root/scripts/registry-db.sh" create "$database" --demo
+fi
+echo "Registry database: $database on socket $PGHOST, port $PGPORT (stop it with: scripts/pg-cluster.sh stop $cluster)"
+
+# "Data Source=(local)" is this cluster's socket.
+export ZEL_PGHOST="$PGHOST"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "libprobe needs a display. Without one, run it under a virtual display, for example:"
+  echo "  xvfb-run -a $0"
+  exit 1
+fi
+# The client login's password comes from the settings (default), not the command line.
+exec "$build/bin/libprobe" --connect \
+  "Provider=SQLOLEDB.1;Persist Security Info=True;User ID=zelClient;Initial Catalog=$database;Data Source=(local)"
