@@ -1,6 +1,7 @@
 // Speed of the address-column filling: one run over a client table, timed,
-// then the registry's full address reading of the same values alone, so that
-// the share of the registry in the run can be told.
+// then its parts alone (the registry's reading of the same values, full and
+// fast, with the formatting, and the client's update statements), so that
+// the share of each in the run can be told.
 //
 //   bench_libprobe_fill --registry "<connection string>" --client "<connection string>"
 //                       [--table clients] [--id adr_id] [--columns a,b,c]
@@ -98,6 +99,22 @@ int main(int argc, char* argv[])
             std::printf("%s: %.1f s (%.2f ms per identifier, %.0f%% of the filling)\n", part.what, seconds,
                         1000.0 * seconds / ids.recordCount(), 100.0 * seconds / fillSeconds);
         }
+        // The client's share: one statement per value, as the run writes them.
+        QStringList assignments;
+        for (qsizetype i = 0; i < job.columns.size(); ++i)
+            assignments << QStringLiteral("%1 = $%2").arg(job.columns[i].column).arg(i + 1);
+        const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $%4")
+                                   .arg(job.table.name, assignments.join(QStringLiteral(", ")), job.idColumn)
+                                   .arg(job.columns.size() + 1);
+        timer.restart();
+        for (int row = 0; row < ids.recordCount(); ++row) {
+            std::vector<zel::Variant> values(size_t(job.columns.size()), zel::Variant(QStringLiteral("г. Заречный, ул. Ленина, д. 1")));
+            values.push_back(ids.at(row, 0));
+            clientConnection.execute(update, values);
+        }
+        const double seconds = timer.elapsed() / 1000.0;
+        std::printf("updates alone: %.1f s (%.2f ms per identifier, %.0f%% of the filling)\n", seconds,
+                    1000.0 * seconds / ids.recordCount(), 100.0 * seconds / fillSeconds);
         return 0;
     } catch (const zel::ComError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
