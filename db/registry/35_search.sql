@@ -316,6 +316,7 @@ DECLARE
   s text;
   raw text[];
   tok text[] := '{}';
+  dotted boolean[] := '{}';
   t text;
   piece text;
   n integer;
@@ -351,20 +352,25 @@ BEGIN
   SELECT array_agg(DISTINCT f.form) INTO attr_words FROM adr.search_attr_form f;
 
   -- tokens: dots end a token unless the whole token is an attribute form
+  -- (an attribute form written with its dot is remembered as such: "27 ш."
+  -- is шоссе, "27 ш" a litera)
   FOREACH t IN ARRAY coalesce(raw, '{}') LOOP
     CONTINUE WHEN t = '' OR t IS NULL;
     IF position('.' IN t) = 0 OR adr.attr_form(t) = ANY (attr_words) THEN
-      tok := tok || rtrim(t, '.');
+      IF rtrim(t, '.') ~ '[0-9a-zа-я№]' THEN
+        tok := tok || rtrim(t, '.');
+        dotted := dotted || (t LIKE '%.');
+      END IF;
     ELSE
       FOREACH piece IN ARRAY string_to_array(t, '.') LOOP
-        IF piece <> '' THEN tok := tok || piece; END IF;
+        IF piece ~ '[0-9a-zа-я№]' THEN tok := tok || piece; dotted := dotted || true; END IF;
       END LOOP;
     END IF;
   END LOOP;
-  tok := ARRAY(SELECT x FROM unnest(tok) x WHERE x ~ '[0-9a-zа-я№]');
   n := coalesce(cardinality(tok), 0);
   IF n = 0 THEN RETURN q; END IF;
   tok := tok[1:60];
+  dotted := dotted[1:60];
   n := cardinality(tok);
   used := array_fill(false, ARRAY[n]);
 
@@ -409,7 +415,7 @@ BEGIN
     IF q.num = '' THEN q.num := '0'; END IF;
     IF m[3] IS NOT NULL THEN q.lit_type := 0; q.lit := m[3];
     ELSIF m[4] IS NOT NULL THEN q.lit_type := 1; q.lit := m[4];
-    ELSIF num_at < n AND NOT used[num_at + 1] AND tok[num_at + 1] ~ '^[а-я]$'
+    ELSIF num_at < n AND NOT used[num_at + 1] AND tok[num_at + 1] ~ '^[а-я]$' AND NOT dotted[num_at + 1]
           AND (num_at + 1 = n OR tok[num_at + 2] !~ '^[0-9]') THEN
       -- "5 а"
       q.lit_type := 0; q.lit := tok[num_at + 1]; used[num_at + 1] := true;

@@ -2,7 +2,7 @@
 -- elements, postal codes, old names, the kept search rows, hostile input.
 \ir search/fixture.sql
 RESET search_path;
-SELECT plan(138);
+SELECT plan(139);
 SELECT lives_ok($$SELECT * FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true)$$, 'activated');
 
 CREATE FUNCTION pg_temp.hits(q text, typ text DEFAULT '', likv boolean DEFAULT false, zip boolean DEFAULT false)
@@ -27,6 +27,7 @@ SELECT is(pg_temp.first(t.q), t.want, t.what) FROM (VALUES
   ('ленина 3 а', 33, 'litera apart "3 а"'),
   ('ЛЕНИНА 3А', 33, 'capital litera'),
   ('ленина 3 лит а', 33, 'litera with a marker'),
+  ('мира, д. 7, пер.', 5002, 'a letter with a dot after the number is an attribute word, no litera'),
   ('ленина №10', 36, 'number sign'),
   ('римского-корсакова 3 стр 1', 5004, 'building "стр 1"'),
   ('римского-корсакова 3 строение 1', 5004, 'building "строение 1"'),

@@ -80,7 +80,7 @@ class Registry:
                                  coalesce(st.prefix, se.prefix, ''), coalesce(st.exchstr, se.exchstr, '')
                             FROM adr.elem e LEFT JOIN adr.street st ON st.id_elemadr = e.id_elemadr
                             LEFT JOIN adr.settlement se ON se.id_elemadr = e.id_elemadr
-                           WHERE e.id_level <= 70 AND (e.id_level < 40 OR {like})"""):
+                           WHERE e.id_level <= 70 AND (e.id_level < 40 OR {like}) ORDER BY e.id_elemadr"""):
             self.elem[int(r[0])] = dict(id=int(r[0]), level=int(r[1]), up=int(r[2]) if r[2] else None,
                                         naim=r[3], attr=int(r[4]) if r[4] else None, likv=r[5] or None,
                                         prefix=r[6], exch=r[7])
@@ -89,27 +89,27 @@ class Registry:
         for r in rows(f"""SELECT e.id_elemadr, e.id_up, e.naim, e.date_likv, h.litera_type, h.litera,
                                  h.build_type, h.building, h.zipcode
                             FROM adr.elem e JOIN adr.home h ON h.id_elemadr = e.id_elemadr
-                           WHERE e.id_level = 80 AND ({like})"""):
+                           WHERE e.id_level = 80 AND ({like}) ORDER BY e.id_elemadr"""):
             h = dict(id=int(r[0]), up=int(r[1]), naim=r[2], likv=r[3] or None,
                      lt=int(r[4]) if r[4] else None, lit=r[5], bt=int(r[6]) if r[6] else None,
                      bld=r[7], zip=r[8])
             self.houses.setdefault(h["up"], []).append(h)
             self.house_list.append(h)
         self.rajon = {}
-        for r in rows("SELECT r.id_elemadr, r.id_rajon FROM adr.elem_rajon r WHERE r.id_level IN (60, 70)"):
+        for r in rows("SELECT r.id_elemadr, r.id_rajon FROM adr.elem_rajon r WHERE r.id_level IN (60, 70) ORDER BY 1, 2"):
             if int(r[0]) in self.elem:
                 self.rajon.setdefault(int(r[0]), []).append(int(r[1]))
         self.links = {}
-        for r in rows("SELECT id_parent, id_elemadr, type_relation FROM adr.elem_link"):
+        for r in rows("SELECT id_parent, id_elemadr, type_relation FROM adr.elem_link ORDER BY 1, 2"):
             self.links.setdefault(int(r[0]), []).append(int(r[1]))
         self.attr = {}
-        for r in rows("SELECT id_attr, naim, fullnaim, naim1, naim2, levels FROM adr.attribute"):
+        for r in rows("SELECT id_attr, naim, fullnaim, naim1, naim2, levels FROM adr.attribute ORDER BY 1"):
             self.attr[int(r[0])] = dict(naim=r[1], full=r[2], n1=r[3], n2=r[4], levels=int(r[5]))
         self.lexicon = set()
         for e in self.elem.values():
             for w in self.words(e):
                 self.lexicon.add(w)
-        for r in rows("SELECT DISTINCT naim FROM adr.elem WHERE id_level IN (40, 50, 60)"):
+        for r in rows("SELECT DISTINCT naim FROM adr.elem WHERE id_level IN (40, 50, 60) ORDER BY 1"):
             self.lexicon.update(key(r[0]).replace("-", " ").split())
 
     @staticmethod
