@@ -53,7 +53,7 @@ echo "server time per query (after a warm-up of 20 queries):"
 "$root/db/registry/tests/search/measure.sh" --queries "$tmp/queries.tsv" "$db" | sed 's/^/  /'
 
 # the client's view: one connection, prepared statements, queries at random
-"$PGBIN/psql" -X -q -d "$db" -v ON_ERROR_STOP=1 <<SQL
+PGOPTIONS="-c client_min_messages=warning" "$PGBIN/psql" -X -q -d "$db" -v ON_ERROR_STOP=1 <<SQL
 DROP TABLE IF EXISTS public.bench_search_queries;
 CREATE TABLE public.bench_search_queries (kind text, q text, typ text, likv int, zip int, adrid text, txt text);
 \copy public.bench_search_queries FROM program 'grep -v "^#" $tmp/queries.tsv' WITH (FORMAT text, DELIMITER E'\t')
@@ -75,6 +75,8 @@ SQL
 cat "$tmp"/log.* | tail -n +2 | awk '{print $3}' | sort -n | awk -v t="$(sed -n 's/^tps = \([0-9.]*\).*/\1/p' "$tmp/pgbench.out" | head -1)" '
   { a[NR] = $1 }
   END { if (NR == 0) exit 1
+        i50 = int(NR * 0.5); if (i50 < 1) i50 = 1
+        i95 = int(NR * 0.95); if (i95 < 1) i95 = 1
         printf "\nclient over the socket: %d calls, %.0f calls/s, p50 %.2f ms, p95 %.2f ms, max %.2f ms\n",
-               NR, t, a[int(NR * 0.5) > 0 ? int(NR * 0.5) : 1] / 1000, a[int(NR * 0.95) > 0 ? int(NR * 0.95) : 1] / 1000, a[NR] / 1000 }'
+               NR, t, a[i50] / 1000, a[i95] / 1000, a[NR] / 1000 }'
 "$PGBIN/psql" -X -q -d "$db" -c "DROP TABLE public.bench_search_queries"
