@@ -1,6 +1,5 @@
 #include "column_filler.h"
 
-#include "identifier_quoter.h"
 #include "update_writer.h"
 
 #include <QStringList>
@@ -20,12 +19,14 @@ struct Statements {
 
 // SELECT of the distinct stored values and the UPDATE of one of them:
 // $1..$n the formatted texts, then the identifier and the external string.
-Statements statementsFor(const FillJob& job, const IdentifierQuoter& quoter)
+// Names are quoted by the client library of the connection the statements run on.
+Statements statementsFor(const FillJob& job, zel::db::Connection& client)
 {
-    const QString table = quoter.quote(job.table.schema, job.table.name);
-    const QString id = quoter.quote(job.idColumn);
+    const auto quote = [&](const QString& name) { return client.quoteIdentifier(name); };
+    const QString table = quote(job.table.schema) + u'.' + quote(job.table.name);
+    const QString id = quote(job.idColumn);
     const bool withOut = !job.outColumn.isEmpty();
-    const QString out = withOut ? quoter.quote(job.outColumn) : QString();
+    const QString out = withOut ? quote(job.outColumn) : QString();
 
     Statements s;
     s.select = QStringLiteral("SELECT DISTINCT %1::text, %2 FROM %3 WHERE %1 IS NOT NULL ORDER BY 1, 2")
@@ -33,7 +34,7 @@ Statements statementsFor(const FillJob& job, const IdentifierQuoter& quoter)
     QStringList assignments;
     int n = 0;
     for (const ColumnTemplate& c : job.columns)
-        assignments << QStringLiteral("%1 = $%2").arg(quoter.quote(c.column)).arg(++n);
+        assignments << QStringLiteral("%1 = $%2").arg(quote(c.column)).arg(++n);
     s.update = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = $%4").arg(table, assignments.join(QStringLiteral(", ")), id).arg(n + 1);
     if (withOut)
         s.update += QStringLiteral(" AND %1 IS NOT DISTINCT FROM $%2").arg(out).arg(n + 2);
@@ -49,9 +50,8 @@ QString messageOf(const std::exception& e)
 
 }  // namespace
 
-AddressColumnFiller::AddressColumnFiller(zel::db::Connection& client, QString clientConnectionString,
-                                         ZelLib::IAdrReestrPtr reestr)
-    : client_(client), clientConnectionString_(std::move(clientConnectionString)), reestr_(std::move(reestr))
+AddressColumnFiller::AddressColumnFiller(zel::db::Connection& client, ZelLib::IAdrReestrPtr reestr)
+    : client_(client), reestr_(std::move(reestr))
 {
 }
 
@@ -69,7 +69,7 @@ FillResult AddressColumnFiller::run(const ZelLib::IAddressPtr& address, const Fi
         // address must not enter every row read here.
         address.setAdrOut(QString());
 
-        const Statements statements = statementsFor(job, IdentifierQuoter(clientConnectionString_));
+        const Statements statements = statementsFor(job, client_);
         const zel::db::Recordset values = client_.execute(statements.select);
         result.total = values.recordCount();
         const bool withOut = !job.outColumn.isEmpty();

@@ -55,16 +55,13 @@ public:
     // answering false stops the run there.
     using Progress = std::function<bool(int done, int total)>;
 
-    // clientConnectionString: the string the client connection was opened
-    // with (the names are quoted on a connection of the same kind).
-    AddressColumnFiller(zel::db::Connection& client, QString clientConnectionString, ZelLib::IAdrReestrPtr reestr);
+    AddressColumnFiller(zel::db::Connection& client, ZelLib::IAdrReestrPtr reestr);
 
     // address: the (cleared) address object the run reads into.
     FillResult run(const ZelLib::IAddressPtr& address, const FillJob& job, const Progress& progress);
 
 private:
     zel::db::Connection& client_;
-    QString clientConnectionString_;
     ZelLib::IAdrReestrPtr reestr_;
 };
 

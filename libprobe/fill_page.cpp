@@ -202,7 +202,7 @@ void FillPage::fill(const FillJob& job)
     if (!address)
         return;
     setRunning(true);
-    AddressColumnFiller filler(client_, clientConnectionString_, session_.reestr());
+    AddressColumnFiller filler(client_, session_.reestr());
     const FillResult result = filler.run(address, job, [this](int done, int total) {
         progress->setMaximum(total);
         progress->setValue(done);

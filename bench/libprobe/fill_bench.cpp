@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
         const qint64 rows = clientConnection.execute(QStringLiteral("SELECT count(*) FROM %1").arg(job.table.name)).at(0, 0).integer();
         QElapsedTimer timer;
         timer.start();
-        libprobe::AddressColumnFiller filler(clientConnection, client, service);
+        libprobe::AddressColumnFiller filler(clientConnection, service);
         const libprobe::FillResult result = filler.run(zel::create<ZelLib::Address>(), job, [](int, int) { return true; });
         const double fillSeconds = timer.elapsed() / 1000.0;
         if (result.outcome != libprobe::FillResult::Outcome::Finished) {

@@ -72,7 +72,7 @@ protected:
 
     FillResult fill(const FillJob& job, const AddressColumnFiller::Progress& progress = [](int, int) { return true; })
     {
-        AddressColumnFiller filler(client_, clientDb_->connectionString(), service_);
+        AddressColumnFiller filler(client_, service_);
         return filler.run(zel::create<ZelLib::Address>(), job, progress);
     }
 
@@ -139,7 +139,7 @@ TEST_F(ColumnFilling, WithoutAnExternalStringColumnAStringLeftInTheAddressIsNotU
     address.setAdrOut(QStringLiteral("/s126|Чужая;"));  // left from an earlier load; Clear keeps it
     FillJob job = clientsJob();
     job.columns = {{QStringLiteral("a"), QStringLiteral("%ci2%st2")}};
-    AddressColumnFiller filler(client_, clientDb_->connectionString(), service_);
+    AddressColumnFiller filler(client_, service_);
     EXPECT_EQ(filler.run(address, job, [](int, int) { return true; }).outcome, Outcome::Finished);
     EXPECT_EQ(clientRows(), QStringList({QStringLiteral("г. Заречный|-|-|keep")}));
 }

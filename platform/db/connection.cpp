@@ -149,6 +149,17 @@ Recordset Connection::execute(const QString& sql, std::span<const Variant> value
     return run(sql.toUtf8(), texts, commandTimeout_);
 }
 
+QString Connection::quoteIdentifier(const QString& name)
+{
+    PGconn* conn = connected();
+    const QByteArray bytes = name.toUtf8();
+    std::unique_ptr<char, decltype(&PQfreemem)> quoted(PQescapeIdentifier(conn, bytes.constData(), size_t(bytes.size())),
+                                                       &PQfreemem);
+    if (!quoted)
+        throw DbError(connectionMessage(conn));
+    return QString::fromUtf8(quoted.get());
+}
+
 pg_conn* Connection::connected()
 {
     if (!conn_)

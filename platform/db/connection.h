@@ -50,6 +50,12 @@ public:
     // seconds (0 = no limit).
     Recordset run(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds);
 
+    // A table or column name as a delimited identifier for a statement of this
+    // connection, quoted by the client library for the connection's encoding,
+    // so that no name can change what the statement does. Throws DbError for
+    // a name the library refuses.
+    QString quoteIdentifier(const QString& name);
+
     // As run(), for a statement the program sends again and again (the
     // stored-procedure components): prepared once per connection, on its
     // first use, then only its values travel and the server plans it no more.
