@@ -4,7 +4,7 @@
 // items or Windows (operating-system) authentication. Items the dialog does
 // not show are kept as they were. "Проверить подключение" tries the
 // connection as edited.
-#include "connection_string_items.h"
+#include "platform/db/connection_string_items.h"
 
 #include <QDialog>
 
@@ -15,6 +15,8 @@ class QCheckBox;
 class QLineEdit;
 
 namespace libprobe {
+
+using zel::db::ConnectionStringItems;
 
 class ConnectionDialog : public QDialog {
     Q_OBJECT

@@ -1,10 +1,12 @@
 #include "probe_settings.h"
 
-#include "connection_string_items.h"
+#include "platform/db/connection_string_items.h"
 
 #include <QSettings>
 
 namespace libprobe {
+
+using zel::db::ConnectionStringItems;
 namespace {
 
 const QString kIsAutoConnect = QStringLiteral("IsAutoConnect");

@@ -1,5 +1,6 @@
 #include "connection_string.h"
 
+#include "connection_string_tokens.h"
 #include "db_error.h"
 
 #include <QRegularExpression>
@@ -10,78 +11,8 @@
 namespace zel::db {
 namespace {
 
-// One "Key=Value" item as written, with the spans needed to rebuild the text.
-struct Item {
-    qsizetype begin = 0;       // first character of the item
-    qsizetype valueBegin = 0;  // first character after '='
-    qsizetype end = 0;         // the ';' that ends the item, or the end of the text
-    QString key;               // lower case, inner blanks collapsed
-    QString value;             // unquoted and trimmed
-    bool hasEquals = false;
-    bool badQuote = false;     // unterminated, or text after the closing quote
-};
+using detail::isPasswordKey;
 
-std::vector<Item> tokenize(const QString& text)
-{
-    std::vector<Item> items;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i <= n) {
-        Item item;
-        item.begin = i;
-        qsizetype j = i;
-        while (j < n && text[j] != u'=' && text[j] != u';')
-            ++j;
-        item.key = text.mid(i, j - i).simplified().toLower();
-        if (j < n && text[j] == u'=') {
-            item.hasEquals = true;
-            item.valueBegin = j + 1;
-            qsizetype k = j + 1;
-            while (k < n && text[k].isSpace())
-                ++k;
-            if (k < n && (text[k] == u'"' || text[k] == u'\'')) {
-                const QChar quote = text[k];
-                QString value;
-                bool closed = false;
-                for (++k; k < n; ++k) {
-                    if (text[k] == quote) {
-                        if (k + 1 < n && text[k + 1] == quote) {
-                            value += quote;
-                            ++k;
-                            continue;
-                        }
-                        closed = true;
-                        ++k;
-                        break;
-                    }
-                    value += text[k];
-                }
-                while (k < n && text[k] != u';') {
-                    if (!text[k].isSpace())
-                        item.badQuote = true;
-                    ++k;
-                }
-                item.badQuote = item.badQuote || !closed;
-                item.value = value;
-            } else {
-                while (k < n && text[k] != u';')
-                    ++k;
-                item.value = text.mid(j + 1, k - j - 1).trimmed();
-            }
-            j = k;
-        }
-        item.end = j;
-        if (item.hasEquals || !item.key.isEmpty())
-            items.push_back(std::move(item));
-        i = j + 1;
-    }
-    return items;
-}
-
-bool isPasswordKey(const QString& key)
-{
-    return key == u"password" || key == u"pwd";
-}
 
 bool isLocalServer(const QString& host)
 {
@@ -110,7 +41,7 @@ LibpqParameters libpqParameters(const QString& connectionString)
 {
     std::map<QString, QString> values;  // last one wins
     int position = 0;
-    for (const Item& item : tokenize(connectionString)) {
+    for (const auto& item : detail::tokenizeConnectionString(connectionString)) {
         ++position;
         if (!item.hasEquals || item.key.isEmpty())
             throw DbError(QStringLiteral("The connection string is malformed: item %1 is not of the form Key=Value").arg(position));
@@ -163,7 +94,7 @@ QString connectionStringForLog(const QString& connectionString)
 {
     QString out;
     qsizetype copied = 0;
-    for (const Item& item : tokenize(connectionString)) {
+    for (const auto& item : detail::tokenizeConnectionString(connectionString)) {
         if (!item.hasEquals || !isPasswordKey(item.key))
             continue;
         out += connectionString.mid(copied, item.valueBegin - copied);

@@ -1,6 +1,7 @@
 // Connection strings as the programs keep them, mapped to the client
 // library's parameters, and their form for the log.
 #include "platform/db/connection_string.h"
+#include "platform/db/connection_string_items.h"
 #include "platform/db/db_error.h"
 
 #include <gtest/gtest.h>
@@ -145,4 +146,50 @@ TEST(ConnectionString, LogFormLeavesOutEveryPasswordValue)
         EXPECT_EQ(logged.toStdString(), c.logged);
         EXPECT_FALSE(logged.contains(u"No8Ld"));
     }
+}
+
+// --- The item list that editors and settings work on ---------------------------
+
+TEST(ConnectionStringItems, ReadsKeysInAnyCaseAndQuotedValues)
+{
+    const ConnectionStringItems items(QStringLiteral(
+        " provider = SQLOLEDB.1 ;DATA  SOURCE=srv,5433;User ID=\"a \"\"b\"\";c\";pwd='x;''y'; Initial Catalog = db "));
+    EXPECT_EQ(items.value(QStringLiteral("Provider")), QStringLiteral("SQLOLEDB.1"));
+    EXPECT_EQ(items.value(QStringLiteral("Data Source")), QStringLiteral("srv,5433"));
+    EXPECT_EQ(items.value(QStringLiteral("user id")), QStringLiteral("a \"b\";c"));
+    EXPECT_EQ(items.password(), QStringLiteral("x;'y"));
+    EXPECT_EQ(items.value(QStringLiteral("Initial Catalog")), QStringLiteral("db"));
+    EXPECT_EQ(items.value(QStringLiteral("Port")), QString());
+}
+
+TEST(ConnectionStringItems, WrittenBackEveryValueReadsTheSameForTheDataAccessLayer)
+{
+    const QString hostile[] = {QStringLiteral("plain"), QStringLiteral("with;semicolon"), QStringLiteral("\"quoted\""),
+                               QStringLiteral("'single'"), QStringLiteral(" padded "), QStringLiteral("a=b"),
+                               QStringLiteral("Пароль")};
+    for (const QString& value : hostile) {
+        SCOPED_TRACE(value.toStdString());
+        ConnectionStringItems items;
+        items.set(QStringLiteral("Initial Catalog"), value);
+        items.set(QStringLiteral("User ID"), QStringLiteral("u"));
+        const ConnectionStringItems reread(items.text());
+        EXPECT_EQ(reread.value(QStringLiteral("Initial Catalog")), value);
+        EXPECT_EQ(reread.value(QStringLiteral("User ID")), QStringLiteral("u"));
+        bool dbnameSeen = false;
+        for (const auto& [key, v] : libpqParameters(items.text()))
+            if (key == "dbname") {
+                dbnameSeen = true;
+                EXPECT_EQ(QString::fromStdString(v), value);
+            }
+        EXPECT_TRUE(dbnameSeen);
+    }
+}
+
+TEST(ConnectionStringItems, SetChangesInPlaceAndLeavesOneItemPerKey)
+{
+    ConnectionStringItems items(QStringLiteral("A=1;b=2;B=3;C=4"));
+    items.set(QStringLiteral("B"), QStringLiteral("5"));
+    items.set(QStringLiteral("D"), QStringLiteral("6"));
+    items.remove(QStringLiteral("a"));
+    EXPECT_EQ(items.text(), QStringLiteral("b=5;C=4;D=6"));
 }

@@ -1,14 +1,14 @@
 #pragma once
 // A connection string of the form "Key=Value;Key=Value" as a list of items
-// that can be read, changed and written back: the editor of connection
-// properties and the settings work on it. Keys are matched without regard to
+// that can be read, changed and written back: the editors of connection
+// properties and the programs' settings work on it. Keys are matched without regard to
 // letter case or repeated blanks; the items keep their order and the keys
 // their spelling. A value may be enclosed in double or single quotes (the
 // quote doubled inside); written back, a value is quoted when it needs it.
 #include <QList>
 #include <QString>
 
-namespace libprobe {
+namespace zel::db {
 
 class ConnectionStringItems {
 public:
@@ -36,4 +36,4 @@ private:
     QList<Item> items_;
 };
 
-}  // namespace libprobe
+}  // namespace zel::db
