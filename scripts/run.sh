@@ -15,6 +15,9 @@ database="${ZEL_REGISTRY_DB:-VezU_dudovu}"
 "$root/scripts/build.sh"
 "$root/scripts/register.sh"
 
+# The programs reach the registry over its Unix socket; no TCP port is opened
+# (set ZEL_PGLISTEN=127.0.0.1 before the first run to have one).
+export ZEL_PGLISTEN="${ZEL_PGLISTEN-}"
 "$root/scripts/pg-cluster.sh" start "$cluster"
 eval "$("$root/scripts/pg-cluster.sh" env "$cluster")"
 export PGHOST PGPORT
