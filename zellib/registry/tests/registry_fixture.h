@@ -29,7 +29,7 @@ inline constexpr char kFixtureTemplate[] = "zel_registry_fixture";
 // set before any service is made, so that nothing reaches the user's).
 QString TestFolder();
 
-// The connection string of the spec'd form for the client login.
+// The connection string, in the programs' Key=Value form, for the client login.
 QString ClientConnectionString(const zel::db::testing::ScratchDatabase& database,
                                const QString& password = QStringLiteral("Wq4tNo8Ld"));
 
