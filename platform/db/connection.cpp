@@ -90,6 +90,19 @@ Outcome collect(PGconn* conn, const Deadline& deadline, detail::ResultPtr* kept,
     }
 }
 
+// Reads the synchronisation point that closes one call of a pipeline.
+Outcome readSync(PGconn* conn, const Deadline& deadline)
+{
+    while (PQisBusy(conn)) {
+        if (Outcome o = waitSocket(conn, POLLIN, deadline); o != Outcome::Done)
+            return o;
+        if (!PQconsumeInput(conn))
+            return Outcome::Broken;
+    }
+    detail::ResultPtr sync(PQgetResult(conn));
+    return sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC ? Outcome::Done : Outcome::Broken;
+}
+
 void traceNotice(void*, const char* message)
 {
     zel::trace(QString::fromUtf8(message).trimmed());
@@ -208,6 +221,68 @@ Recordset Connection::runPrepared(const QByteArray& sql, std::span<const std::op
         pointers.push_back(v ? v->constData() : nullptr);
     checkSent(PQsendQueryPrepared(connected(), name.constData(), int(values.size()), pointers.data(), nullptr, nullptr, 0));
     return finish(timeoutSeconds);
+}
+
+std::vector<CallOutcome> Connection::runPipelined(std::span<const PipelinedCall> calls, int timeoutSeconds)
+{
+    std::vector<const QByteArray*> names;
+    names.reserve(calls.size());
+    for (const PipelinedCall& call : calls)
+        names.push_back(&preparedName(call.sql, int(call.values.size())));
+
+    PGconn* conn = connected();
+    if (!PQenterPipelineMode(conn))
+        throw DbError(connectionMessage(conn));
+    for (size_t i = 0; i < calls.size(); ++i) {
+        std::vector<const char*> pointers;
+        pointers.reserve(calls[i].values.size());
+        for (const auto& v : calls[i].values)
+            pointers.push_back(v ? v->constData() : nullptr);
+        checkSent(PQsendQueryPrepared(conn, names[i]->constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0));
+        checkSent(PQpipelineSync(conn));
+    }
+
+    std::vector<CallOutcome> outcomes;
+    outcomes.reserve(calls.size());
+    Deadline deadline = deadlineAfter(timeoutSeconds);
+    bool cancelled = false;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        detail::ResultPtr kept;
+        detail::ResultPtr error;
+        Outcome outcome = collect(conn, deadline, &kept, &error);
+        if (outcome == Outcome::TimedOut && !cancelled) {
+            // Stop the running call on the server; the rest of the batch is read within a grace period.
+            char buffer[256];
+            std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> cancel(PQgetCancel(conn), &PQfreeCancel);
+            cancelled = cancel && PQcancel(cancel.get(), buffer, sizeof buffer);
+            deadline = Clock::now() + kCancelGrace;
+            if (cancelled)
+                outcome = collect(conn, deadline, &kept, &error);
+        }
+        if (outcome == Outcome::Done)
+            outcome = readSync(conn, deadline);
+        if (outcome != Outcome::Done) {
+            // The connection does not answer: the calls not read fail with it.
+            close();
+            const QString message = outcome == Outcome::TimedOut ? QStringLiteral("Query timeout expired")
+                                                                  : QStringLiteral("The connection to the server was lost");
+            const QString state = QString::fromLatin1(outcome == Outcome::TimedOut ? sqlstate::QueryCanceled : sqlstate::ConnectionLost);
+            while (outcomes.size() < calls.size())
+                outcomes.emplace_back(DbError(message, state));
+            return outcomes;
+        }
+        if (error) {
+            const QString state = detail::errorState(error.get());
+            outcomes.emplace_back(state == QLatin1String(sqlstate::QueryCanceled) && cancelled
+                                      ? DbError(QStringLiteral("Query timeout expired"), state)
+                                      : DbError(detail::errorMessage(error.get()), state));
+        } else {
+            outcomes.emplace_back(kept ? detail::readResult(kept.get()) : Recordset(QList<Field>{}));
+        }
+    }
+    if (!PQexitPipelineMode(conn))
+        lost(connectionMessage(conn), QString::fromLatin1(sqlstate::ConnectionLost));
+    return outcomes;
 }
 
 Recordset Connection::finish(int timeoutSeconds)

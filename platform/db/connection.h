@@ -7,6 +7,7 @@
 //
 // Not thread-safe: one call at a time, from the thread that owns the object.
 #include "platform/com/variant.h"
+#include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 
 #include <QByteArray>
@@ -16,12 +17,23 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <variant>
+#include <vector>
 
 struct pg_conn;
 
 namespace zel::db {
 
 inline constexpr int kDefaultCommandTimeout = 120;  // seconds
+
+// One call of a pipelined batch: a statement the program sends again and
+// again (prepared once per connection) with its values in their text form.
+struct PipelinedCall {
+    QByteArray sql;
+    std::vector<std::optional<QByteArray>> values;
+};
+// What one call of a batch gave: its rows, or the error it met.
+using CallOutcome = std::variant<Recordset, DbError>;
 
 class Connection {
 public:
@@ -60,6 +72,14 @@ public:
     // stored-procedure components): prepared once per connection, on its
     // first use, then only its values travel and the server plans it no more.
     Recordset runPrepared(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds);
+
+    // Sends every call at once and then reads every answer: one round trip
+    // for the batch, while each call stays a statement (and a transaction) of
+    // its own, so that one call's failure does not touch the others. The
+    // batch may take timeoutSeconds in all; a call still running then is
+    // cancelled and fails with "Query timeout expired", the calls queued
+    // behind it still run.
+    std::vector<CallOutcome> runPipelined(std::span<const PipelinedCall> calls, int timeoutSeconds);
 
 private:
     struct Finish {

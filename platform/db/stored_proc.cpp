@@ -62,14 +62,22 @@ void StoredProc::execute()
     call();
 }
 
-Recordset StoredProc::call()
+std::vector<std::optional<QByteArray>> StoredProc::sendValues() const
 {
     std::vector<std::optional<QByteArray>> values;
     values.reserve(parameters_.size() - 1);
     for (int i = 1; i < parameters_.size(); ++i)
         values.push_back(parameters_[i].sendText());
+    return values;
+}
 
-    Recordset rows = connection_.runPrepared(sql_, values, timeout_);
+Recordset StoredProc::call()
+{
+    return readBack(connection_.runPrepared(sql_, sendValues(), timeout_));
+}
+
+Recordset StoredProc::readBack(Recordset rows)
+{
 
     const bool hasRow = rows.recordCount() > 0;
     auto firstRow = [&](const QString& column) {

@@ -27,6 +27,8 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace zel::db {
 
@@ -76,6 +78,10 @@ public:
     const std::shared_ptr<Recordset>& recordset() const { return recordset_; }
 
 private:
+    friend class CallBatch;
+    std::vector<std::optional<QByteArray>> sendValues() const;
+    // Reads the in/out values and the return value back from a call's rows.
+    Recordset readBack(Recordset rows);
     Recordset call();
 
     Connection& connection_;
