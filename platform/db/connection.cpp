@@ -11,6 +11,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <vector>
@@ -90,6 +91,8 @@ Outcome collect(PGconn* conn, const Deadline& deadline, detail::ResultPtr* kept,
     }
 }
 
+std::atomic<int64_t> g_roundTrips{0};
+
 // Reads the synchronisation point that closes one call of a pipeline.
 Outcome readSync(PGconn* conn, const Deadline& deadline)
 {
@@ -151,6 +154,31 @@ void Connection::close() noexcept
 {
     conn_.reset();
     prepared_.clear();
+    prefetched_.clear();
+}
+
+int64_t Connection::roundTrips()
+{
+    return g_roundTrips.load(std::memory_order_relaxed);
+}
+
+void Connection::prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds)
+{
+    std::vector<CallOutcome> outcomes = runPipelined(calls, timeoutSeconds);
+    for (size_t i = 0; i < calls.size(); ++i)
+        prefetched_.push_back({calls[i], std::move(outcomes[i])});
+}
+
+std::optional<CallOutcome> Connection::takePrefetched(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values)
+{
+    for (auto it = prefetched_.begin(); it != prefetched_.end(); ++it) {
+        if (it->call.sql == sql && it->call.values == values) {
+            CallOutcome outcome = std::move(it->outcome);
+            prefetched_.erase(it);
+            return outcome;
+        }
+    }
+    return std::nullopt;
 }
 
 Recordset Connection::execute(const QString& sql, std::span<const Variant> values)
@@ -225,6 +253,8 @@ Recordset Connection::runPrepared(const QByteArray& sql, std::span<const std::op
 
 std::vector<CallOutcome> Connection::runPipelined(std::span<const PipelinedCall> calls, int timeoutSeconds)
 {
+    if (calls.empty())
+        return {};
     std::vector<const QByteArray*> names;
     names.reserve(calls.size());
     for (const PipelinedCall& call : calls)
@@ -242,6 +272,7 @@ std::vector<CallOutcome> Connection::runPipelined(std::span<const PipelinedCall>
         checkSent(PQpipelineSync(conn));
     }
 
+    g_roundTrips.fetch_add(1, std::memory_order_relaxed);
     std::vector<CallOutcome> outcomes;
     outcomes.reserve(calls.size());
     Deadline deadline = deadlineAfter(timeoutSeconds);
@@ -287,6 +318,7 @@ std::vector<CallOutcome> Connection::runPipelined(std::span<const PipelinedCall>
 
 Recordset Connection::finish(int timeoutSeconds)
 {
+    g_roundTrips.fetch_add(1, std::memory_order_relaxed);
     PGconn* conn = conn_.get();
     detail::ResultPtr kept;
     detail::ResultPtr error;

@@ -81,6 +81,18 @@ public:
     // behind it still run.
     std::vector<CallOutcome> runPipelined(std::span<const PipelinedCall> calls, int timeoutSeconds);
 
+    // Answers fetched ahead for a reader that knows its next calls: the calls
+    // run together (runPipelined) and their outcomes wait here. A later call
+    // of a stored-procedure component with the same statement and values
+    // takes its outcome instead of a round trip; each outcome serves once.
+    // What is not taken is dropped with dropPrefetched() (PrefetchScope).
+    void prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds);
+    std::optional<CallOutcome> takePrefetched(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values);
+    void dropPrefetched() { prefetched_.clear(); }
+
+    // Round trips to the server made by every connection of the process (for benchmarks).
+    static int64_t roundTrips();
+
 private:
     struct Finish {
         void operator()(pg_conn* conn) const;
@@ -93,7 +105,24 @@ private:
 
     std::unique_ptr<pg_conn, Finish> conn_;
     std::unordered_map<QByteArray, QByteArray> prepared_;  // statement -> its name on this connection
+    struct Prefetched {
+        PipelinedCall call;
+        CallOutcome outcome;
+    };
+    std::vector<Prefetched> prefetched_;
     int commandTimeout_ = kDefaultCommandTimeout;
+};
+
+// Drops the answers fetched ahead that were not taken when the reader is done.
+class PrefetchScope {
+public:
+    explicit PrefetchScope(Connection& connection) : connection_(connection) {}
+    ~PrefetchScope() { connection_.dropPrefetched(); }
+    PrefetchScope(const PrefetchScope&) = delete;
+    PrefetchScope& operator=(const PrefetchScope&) = delete;
+
+private:
+    Connection& connection_;
 };
 
 }  // namespace zel::db

@@ -73,7 +73,13 @@ std::vector<std::optional<QByteArray>> StoredProc::sendValues() const
 
 Recordset StoredProc::call()
 {
-    return readBack(connection_.runPrepared(sql_, sendValues(), timeout_));
+    std::vector<std::optional<QByteArray>> values = sendValues();
+    if (std::optional<CallOutcome> ahead = connection_.takePrefetched(sql_, values)) {
+        if (const DbError* error = std::get_if<DbError>(&*ahead))
+            throw *error;
+        return readBack(std::move(std::get<Recordset>(*ahead)));
+    }
+    return readBack(connection_.runPrepared(sql_, values, timeout_));
 }
 
 Recordset StoredProc::readBack(Recordset rows)

@@ -77,8 +77,11 @@ public:
     bool isOpen() const { return recordset_ != nullptr; }
     const std::shared_ptr<Recordset>& recordset() const { return recordset_; }
 
+    // The call the component would make now, with the values it holds: for
+    // fetching its answer ahead (Connection::prefetch).
+    PipelinedCall pendingCall() const { return {sql_, sendValues()}; }
+
 private:
-    friend class CallBatch;
     std::vector<std::optional<QByteArray>> sendValues() const;
     // Reads the in/out values and the return value back from a call's rows.
     Recordset readBack(Recordset rows);
