@@ -1,7 +1,7 @@
 // Speed of the registry service on one connection to the demo registry: the
 // full and the fast GetAddress of a house-with-flat address, in reads per
-// second, and the procedure calls (round trips) one full read makes, counted
-// by the server as transactions.
+// second, the procedure calls one full read makes (counted by the server as
+// transactions) and the round trips they travel in (counted by the client).
 //
 //   scripts/pg-cluster.sh start DIR
 //   scripts/registry-db.sh --dir DIR create zel_demo --demo
@@ -157,29 +157,38 @@ int64_t ServerTransactions(zel::db::Connection& admin)
     return value;
 }
 
+struct PerFullRead {
+    double calls = 0;
+    double roundTrips = 0;
+};
+
 // Procedure calls of one full read: the server's transactions over many
 // reads of a service of its own, less those of connecting (role and
-// version) and closing (role released).
-double RoundTripsPerFullRead(const Options& options, const QString& adrId)
+// version) and closing (role released); and the round trips the client made
+// for the reads alone.
+PerFullRead CallsPerFullRead(const Options& options, const QString& adrId)
 {
     constexpr int kReads = 500;
     constexpr int kConnectAndClose = 3;
     zel::db::Connection admin;
     admin.open(ServerPart(options) + QStringLiteral(";Integrated Security=SSPI"));
     const int64_t before = ServerTransactions(admin);
+    double trips = 0;
     {
         const IAdrReestrPtr service = zel::create<AdrReestr>();
         if (!service.Run(ClientConnectionString(options)))
             throw zel::ComError(service.Error());
         const IAddressPtr address = NewAddress(adrId);
+        const int64_t tripsBefore = zel::db::Connection::roundTrips();
         for (int i = 0; i < kReads; ++i) {
             address.setAdrId(adrId);
             service.GetAddress(address.get(), zel::VFalse);
         }
+        trips = double(zel::db::Connection::roundTrips() - tripsBefore) / kReads;
         service.Close();
     }
     QThread::msleep(500);  // the closed session's counts reach the statistics
-    return double(ServerTransactions(admin) - before - kConnectAndClose) / kReads;
+    return {double(ServerTransactions(admin) - before - kConnectAndClose) / kReads, trips};
 }
 
 Options ParseOptions(const QStringList& args)
@@ -228,8 +237,9 @@ int main(int argc, char** argv)
         const double fast = ReadsPerSecond(service, adrId, true, options.seconds, &reads);
         std::printf("fast GetAddress: %8.0f reads/s (%d reads, %.3f ms each; target 10000/s)\n", fast, reads,
                     1000.0 / fast);
-        std::printf("round trips per full read: %.2f (procedure calls counted by the server)\n",
-                    RoundTripsPerFullRead(options, adrId));
+        const PerFullRead per = CallsPerFullRead(options, adrId);
+        std::printf("per full read: %.2f procedure calls (counted by the server) in %.2f round trips\n", per.calls,
+                    per.roundTrips);
         return 0;
     } catch (const zel::ComError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

@@ -162,11 +162,12 @@ int64_t Connection::roundTrips()
     return g_roundTrips.load(std::memory_order_relaxed);
 }
 
-void Connection::prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds)
+std::vector<CallOutcome> Connection::prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds)
 {
     std::vector<CallOutcome> outcomes = runPipelined(calls, timeoutSeconds);
     for (size_t i = 0; i < calls.size(); ++i)
-        prefetched_.push_back({calls[i], std::move(outcomes[i])});
+        prefetched_.push_back({calls[i], outcomes[i]});
+    return outcomes;
 }
 
 std::optional<CallOutcome> Connection::takePrefetched(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values)

@@ -86,7 +86,9 @@ public:
     // of a stored-procedure component with the same statement and values
     // takes its outcome instead of a round trip; each outcome serves once.
     // What is not taken is dropped with dropPrefetched() (PrefetchScope).
-    void prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds);
+    // Gives back a copy of the outcomes too, for a reader whose next calls
+    // depend on these answers.
+    std::vector<CallOutcome> prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds);
     std::optional<CallOutcome> takePrefetched(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values);
     void dropPrefetched() { prefetched_.clear(); }
 

@@ -8,6 +8,7 @@
 // as Error (never cleared); the others let it reach the client as a failed
 // status. Every operation logs "TAdrReestr." and its name when the debug
 // print flag is on.
+#include "address_elements.h"
 #include "dm_zel.h"
 
 #include "ZelLib_tlb.h"
@@ -116,6 +117,7 @@ private:
     bool ReadAddressAtItsDate(IAddress* address, bool fast);
     QString ReadAddress(IAddress* address, bool fast);
     void FillElements(IAddress* address);
+    void PrefetchElements(const AddressElementList& elements);
     void FillTypedHome(IHome* home, const QString& afterAttribute, const QString& adrOut);
     void FillRoom(IAddress* address);
     enLevel LoadObject(IAbstractClass* object);
