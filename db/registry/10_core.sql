@@ -115,6 +115,52 @@ BEGIN
   END IF;
 END $$;
 
+-- The codes of an address identifier as an array indexed by level / 10
+-- (1 country .. 9 flat), Null where a level has no code; the same reading
+-- as adr.adrid_codes, as one expression.
+CREATE FUNCTION adr.adrid_code_array(a text) RETURNS text[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN CASE
+    WHEN position('i' IN a) > 0 THEN
+      ARRAY[substr(a, nullif(position('c' IN a), 0), 4), substr(a, nullif(position('r' IN a), 0), 3),
+            substr(a, nullif(position('a' IN a), 0), 4), substr(a, nullif(position('t' IN a), 0), 4),
+            substr(a, nullif(position('d' IN a), 0), 3), substr(a, nullif(position('v' IN a), 0), 4),
+            substr(a, nullif(position('s' IN a), 0), 5), substr(a, nullif(position('h' IN a), 0), 8),
+            substr(a, nullif(position('f' IN a), 0), 6)]
+    WHEN length(a) >= 30 AND substr(a, 30, 1) = '3' THEN
+      ARRAY[CASE WHEN substr(a, 1, 3) !~ '^(0*|Z*)$' THEN 'c' || substr(a, 1, 3) END,
+            CASE WHEN substr(a, 4, 2) !~ '^(0*|Z*)$' THEN 'r' || substr(a, 4, 2) END,
+            CASE WHEN substr(a, 6, 3) !~ '^(0*|Z*)$' THEN 'a' || substr(a, 6, 3) END,
+            CASE WHEN substr(a, 9, 3) !~ '^(0*|Z*)$' THEN 't' || substr(a, 9, 3) END,
+            CASE WHEN substr(a, 12, 2) !~ '^(0*|Z*)$' THEN 'd' || substr(a, 12, 2) END,
+            CASE WHEN substr(a, 14, 3) !~ '^(0*|Z*)$' THEN 'v' || substr(a, 14, 3) END,
+            CASE WHEN substr(a, 17, 4) !~ '^(0*|Z*)$' THEN 's' || substr(a, 17, 4) END,
+            CASE WHEN substr(a, 21, 7) !~ '^(0*|Z*)$' THEN 'h' || substr(a, 21, 7) END,
+            CASE WHEN length(a) > 30 AND substr(a, 31, 5) !~ '^(0*|Z*)$' THEN 'f' || substr(a, 31, 5) END]
+    ELSE array_fill(NULL::text, ARRAY[9]) END;
+
+-- The code chains (codeup || codeadr) of the registry elements that the
+-- codes of an identifier (adr.adrid_code_array) name, levels 10 .. 80, Null
+-- where a level has no code. A chain names one element: the level follows
+-- from the letter of its last code. The chain above a district does not
+-- include the district.
+CREATE FUNCTION adr.adrid_chains(c text[]) RETURNS text[]
+  LANGUAGE sql STABLE PARALLEL SAFE   -- (array_to_string is stable)
+  RETURN ARRAY[c[1], array_to_string(c[1:1], '') || c[2], array_to_string(c[1:2], '') || c[3],
+               array_to_string(c[1:3], '') || c[4], array_to_string(c[1:4], '') || c[5],
+               array_to_string(c[1:4], '') || c[6], array_to_string(c[1:4] || c[6:6], '') || c[7],
+               array_to_string(c[1:4] || c[6:7], '') || c[8]];
+
+-- The codes of an identifier of the letter form (it has an "i"): those of
+-- adr.adrid_code_array without the test of the form.
+CREATE FUNCTION adr.adrid_letter_codes(a text) RETURNS text[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN ARRAY[substr(a, nullif(position('c' IN a), 0), 4), substr(a, nullif(position('r' IN a), 0), 3),
+               substr(a, nullif(position('a' IN a), 0), 4), substr(a, nullif(position('t' IN a), 0), 4),
+               substr(a, nullif(position('d' IN a), 0), 3), substr(a, nullif(position('v' IN a), 0), 4),
+               substr(a, nullif(position('s' IN a), 0), 5), substr(a, nullif(position('h' IN a), 0), 8),
+               substr(a, nullif(position('f' IN a), 0), 6)];
+
 -- The registry elements named by an address identifier, found level by level
 -- through their codes (the chain of codes above a district does not include
 -- the district). Levels whose code is not in the registry give no element.
@@ -226,34 +272,42 @@ CREATE FUNCTION adr.session_token_hash() RETURNS bytea
   RETURN pg_catalog.sha256(pg_catalog.convert_to(
            nullif(pg_catalog.current_setting('zel.approle_token', true), ''), 'UTF8'));
 
--- Is the application role active in this session? True when this server
--- process has an activation row and the session's token hashes to it.
--- Sound against faking: the client cannot write the table (no rights on
--- schema adr, no temporary tables, and temporary objects come last in the
--- procedures' search_path); it can SET the token setting to anything, but
--- only the 192-bit random token of an activation of this very process
+-- The activation of this session: the row of this server process whose
+-- token hash is that of the session's token (no row when the role is not
+-- active). Sound against faking: the client cannot write the table (no
+-- rights on schema adr, no temporary tables, and temporary objects come last
+-- in the procedures' search_path); it can SET the token setting to anything,
+-- but only the 192-bit random token of an activation of this very process
 -- matches; a row left by an ended process whose pid a new session got is
 -- useless to that session, which never saw the old token (and every
--- activation removes such rows). Cost: one key lookup in a table of a few
--- rows, no activity snapshot.
--- (plpgsql: its query plan is kept for the session; an SQL function
--- would be planned on every call.)
+-- activation removes such rows). Cost: one probe of a table of a few rows
+-- and one SHA-256 of 48 characters.
+-- (SQL returning a set: inlined into the calling query, so a procedure
+-- checks the activation inside its own query, with no call of its own.)
+CREATE FUNCTION adr.session() RETURNS SETOF integer
+  LANGUAGE sql STABLE PARALLEL RESTRICTED AS $$
+  SELECT s.pid FROM adr.approle_session s
+   WHERE s.pid = pg_catalog.pg_backend_pid()
+     AND s.token_hash = adr.session_token_hash()
+$$;
+
+-- Is the application role active in this session?
 CREATE FUNCTION adr.session_active() RETURNS boolean
   LANGUAGE plpgsql STABLE PARALLEL RESTRICTED AS $$
 BEGIN
-  RETURN EXISTS (SELECT 1 FROM adr.approle_session s
-                  WHERE s.pid = pg_catalog.pg_backend_pid()
-                    AND s.token_hash = adr.session_token_hash());
+  RETURN EXISTS (SELECT FROM adr.session());
 END $$;
 
--- Every procedure starts here: the application role must have been activated
--- in this very session (the test of adr.session_active, written out).
+-- Every procedure checks that the application role has been activated in
+-- this very session. Most start here; the single-object reads and the
+-- address procedure instead make the check part of their one query
+-- ("... AND EXISTS (SELECT FROM adr.session())", evaluated once before any
+-- row) and call this only when that query found nothing, to tell "not
+-- active" from "not found".
 CREATE FUNCTION adr.require_session() RETURNS void
   LANGUAGE plpgsql STABLE AS $$
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM adr.approle_session s
-                  WHERE s.pid = pg_catalog.pg_backend_pid()
-                    AND s.token_hash = adr.session_token_hash()) THEN
+  IF NOT EXISTS (SELECT FROM adr.session()) THEN
     RAISE EXCEPTION 'application role is not active: call sp_setapprole first'
       USING ERRCODE = '42501';
   END IF;

@@ -117,16 +117,17 @@ CREATE FUNCTION adr.elem_by_chain(chain text) RETURNS integer
 -- of the key, at most 250 characters, up to the first ";" (empty when the
 -- key is missing or the part has no ";").
 CREATE FUNCTION adr.adrout_field(s text, key text) RETURNS text
-  LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE
-  p integer := position(key IN coalesce(s, ''));
-  rest text;
-BEGIN
-  IF p = 0 THEN RETURN ''; END IF;
-  rest := substr(s, p + length(key), 250);
-  IF position(';' IN rest) = 0 THEN RETURN ''; END IF;
-  RETURN left(rest, position(';' IN rest) - 1);
-END $$;
+  LANGUAGE sql IMMUTABLE
+  RETURN CASE WHEN strpos(s, key) = 0 THEN ''
+              WHEN strpos(substr(s, strpos(s, key) + length(key), 250), ';') = 0 THEN ''
+              ELSE split_part(substr(s, strpos(s, key) + length(key), 250), ';', 1) END;
+
+-- An attribute id written in an external string: digits only (blanks
+-- around them allowed), at most nine; Null for anything else.
+CREATE FUNCTION adr.attr_id(t text) RETURNS integer
+  LANGUAGE sql IMMUTABLE
+  RETURN CASE WHEN btrim(t) <> '' AND length(btrim(t)) <= 9 AND ltrim(btrim(t), '0123456789') = ''
+              THEN btrim(t)::integer END;
 
 -- The attribute words of an attribute id as a formatter part.
 CREATE FUNCTION adr.fmt_typed(p_level integer, p_attr text, p_naim text) RETURNS adr.fmt_elem
@@ -345,8 +346,9 @@ CREATE FUNCTION zel.adrGetServiceChar(servicechar text DEFAULT NULL, version tex
   RETURNS SETOF zel.t_servicechar
   LANGUAGE plpgsql STABLE AS $$
 BEGIN
-  PERFORM adr.require_session();
-  RETURN QUERY SELECT 0, i.service_char::text, i.version::text FROM adr.db_info i;
+  RETURN QUERY SELECT 0, i.service_char::text, i.version::text FROM adr.db_info i
+                WHERE EXISTS (SELECT FROM adr.session());
+  IF NOT FOUND THEN PERFORM adr.require_session(); END IF;
 END $$;
 
 ------------------------------------------------------------------------------
@@ -360,84 +362,112 @@ END $$;
 -- levels that are not in the registry are taken from adrout ("/x" + attribute
 -- id + "|" + name + ";"; the house part also carries litera type, litera,
 -- building type and building; "/z" a postal code, "/f" the flat's attribute).
+--
+-- One query reads the parts of the registry elements of all levels (the
+-- finished parts in adr.elem_fmt, found by their code chains in one index
+-- scan) and checks the activation; the parts are then formatted by
+-- adr.format_address. The external string is read only for what it holds.
+-- (Every call is a transaction of its own, in which each expression is
+-- prepared anew: the identifier is read with plain string functions, not a
+-- regular expression, and nothing is built that a part already holds.)
 CREATE FUNCTION zel.adrGetFastAddress2(a_ident text DEFAULT NULL, dateadr timestamp DEFAULT NULL,
     tipshow integer DEFAULT NULL, adrstr text DEFAULT NULL, adrout text DEFAULT NULL,
     fmtstring text DEFAULT NULL, charsepar text DEFAULT NULL)
   RETURNS SETOF zel.t_fastaddress
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan   -- the same plans for every identifier
+  AS $$
 DECLARE
   p_id text := left(a_ident, 35);
-  p_out text := left(adrout, 250);
-  p_fmt text := left(fmtstring, 128);
-  p_sep text := left(charsepar, 10);
-  parts adr.fmt_elem[] := '{}';
-  ids integer[] := ARRAY[0, 0, 0, 0, 0, 0, 0, 0];
-  have boolean[] := ARRAY[false, false, false, false, false, false, false, false, false];
-  r record;
+  p_out text := coalesce(left(adrout, 250), '');
+  codes text[];
+  parts adr.fmt_elem[];
+  res zel.t_fastaddress;
   f adr.fmt_elem;
+  flat_attr integer;
   part text;
   fields text[];
   lv integer;
   zip text;
   home_idx integer;
-  res zel.t_fastaddress;
 BEGIN
-  PERFORM adr.require_session();
-  FOR r IN SELECT * FROM adr.adrid_elems(p_id) LOOP
-    IF r.id_level = 90 THEN
-      f := NULL;
-      f.level := 90;
-      f.codeadr := r.codeadr;
-      f.naim := ltrim(substr(r.codeadr, 2, 5), '0');
-      f := adr.fmt_typed(90, adr.adrout_field(p_out, '/f'), f.naim);
-      f.codeadr := r.codeadr;
-      parts := parts || f;
-      have[9] := true;
-    ELSIF r.id_elemadr IS NOT NULL THEN
-      parts := parts || adr.fmt_of(r.id_elemadr);
-      ids[r.id_level / 10] := r.id_elemadr;
-      have[r.id_level / 10] := true;
-    END IF;
-  END LOOP;
-  -- typed parts
-  FOREACH lv IN ARRAY ARRAY[10, 20, 30, 40, 50, 60, 70, 80] LOOP
-    CONTINUE WHEN have[lv / 10];
-    part := adr.adrout_field(p_out, '/' || adr.letter_of_level(lv));
-    CONTINUE WHEN part = '';
-    IF position('|' IN part) = 0 THEN
-      f := adr.fmt_typed(lv, NULL, part);
-    ELSE
-      fields := string_to_array(part, '|');
-      IF lv = 80 THEN
-        f := adr.fmt_typed(lv, fields[1], fields[2]);
-        f.litera_type := CASE WHEN btrim(coalesce(fields[3], '')) ~ '^[0-9]{1,9}$' THEN btrim(fields[3])::integer ELSE 0 END;
-        f.litera := fields[4];
-        f.build_type := CASE WHEN btrim(coalesce(fields[5], '')) ~ '^[0-9]{1,9}$' THEN btrim(fields[5])::integer ELSE 0 END;
-        f.building := array_to_string(fields[6:], '|');
+  IF position('i' IN p_id) > 0 THEN
+    codes := adr.adrid_letter_codes(p_id);
+  ELSE
+    codes := adr.adrid_code_array(p_id);
+  END IF;
+
+  -- the flat: its number without leading zeros, the attribute of "/f"
+  IF codes[9] IS NOT NULL THEN
+    part := adr.adrout_field(p_out, '/f');
+    flat_attr := adr.attr_id(part);
+  END IF;
+
+  -- (no row at all when the role is not active)
+  SELECT coalesce(array_agg(e.fmt), '{}')
+           || CASE WHEN codes[9] IS NULL THEN '{}'::adr.fmt_elem[] ELSE ARRAY[(
+                SELECT ROW(90, ltrim(substr(codes[9], 2, 5), '0'), codes[9], NULL, NULL,
+                           a.naim, a.fullnaim, a.naim1, a.naim2, a.showmode,
+                           NULL, NULL, NULL, NULL, NULL, NULL)::adr.fmt_elem
+                  FROM (SELECT flat_attr AS id) x LEFT JOIN adr.attribute a ON a.id_attr = x.id)] END,
+         coalesce(max(e.id_elemadr) FILTER (WHERE e.id_level = 10), 0),
+         coalesce(max(e.id_elemadr) FILTER (WHERE e.id_level = 20), 0),
+         coalesce(max(e.id_elemadr) FILTER (WHERE e.id_level = 30), 0),
+         coalesce(max(e.id_elemadr) FILTER (WHERE e.id_level = 40), 0),
+         coalesce(max(e.id_elemadr) FILTER (WHERE e.id_level = 50), 0),
+         coalesce(max(e.id_elemadr) FILTER (WHERE e.id_level = 60), 0),
+         coalesce(max(e.id_elemadr) FILTER (WHERE e.id_level = 70), 0),
+         coalesce(max(e.id_elemadr) FILTER (WHERE e.id_level = 80), 0)
+    INTO parts, res."id_country", res."id_region", res."id_area", res."id_city",
+         res."id_rajon", res."id_settlement", res."id_street", res."id_home"
+    FROM adr.elem_fmt e
+   WHERE e.chain = ANY (adr.adrid_chains(codes))
+  HAVING EXISTS (SELECT FROM adr.session());
+  IF NOT FOUND THEN
+    PERFORM adr.require_session();
+  END IF;
+
+  -- typed parts of the levels the registry does not hold
+  IF strpos(translate(p_out, 'cratdvsh', '########'), '/#') > 0 THEN
+    FOREACH lv IN ARRAY ARRAY[10, 20, 30, 40, 50, 60, 70, 80] LOOP
+      CONTINUE WHEN (ARRAY[res."id_country", res."id_region", res."id_area", res."id_city", res."id_rajon",
+                           res."id_settlement", res."id_street", res."id_home"])[lv / 10] <> 0;
+      part := adr.adrout_field(p_out, '/' || adr.letter_of_level(lv));
+      CONTINUE WHEN part = '';
+      IF position('|' IN part) = 0 THEN
+        f := adr.fmt_typed(lv, NULL, part);
       ELSE
-        f := adr.fmt_typed(lv, fields[1], substr(part, position('|' IN part) + 1));
+        fields := string_to_array(part, '|');
+        IF lv = 80 THEN
+          f := adr.fmt_typed(lv, fields[1], fields[2]);
+          f.litera_type := CASE WHEN btrim(coalesce(fields[3], '')) ~ '^[0-9]{1,9}$' THEN btrim(fields[3])::integer ELSE 0 END;
+          f.litera := fields[4];
+          f.build_type := CASE WHEN btrim(coalesce(fields[5], '')) ~ '^[0-9]{1,9}$' THEN btrim(fields[5])::integer ELSE 0 END;
+          f.building := array_to_string(fields[6:], '|');
+        ELSE
+          f := adr.fmt_typed(lv, fields[1], substr(part, position('|' IN part) + 1));
+        END IF;
       END IF;
-    END IF;
-    parts := parts || f;
-  END LOOP;
-  -- postal code: the registry house's own, else the typed one
-  zip := adr.adrout_field(p_out, '/z');
-  IF zip <> '' THEN
-    home_idx := NULL;
-    FOR i IN 1..coalesce(array_length(parts, 1), 0) LOOP
-      IF parts[i].level = 80 THEN home_idx := i; END IF;
+      parts := parts || f;
     END LOOP;
-    IF home_idx IS NULL THEN
-      f := NULL; f.level := 80; f.zipcode := zip; parts := parts || f;
-    ELSIF adr.is_blank(parts[home_idx].zipcode) THEN
-      f := parts[home_idx]; f.zipcode := zip; parts[home_idx] := f;
+  END IF;
+  -- postal code: the registry house's own, else the typed one
+  IF position('/z' IN p_out) > 0 THEN
+    zip := adr.adrout_field(p_out, '/z');
+    IF zip <> '' THEN
+      home_idx := NULL;
+      FOR i IN 1..coalesce(array_length(parts, 1), 0) LOOP
+        IF parts[i].level = 80 THEN home_idx := i; END IF;
+      END LOOP;
+      IF home_idx IS NULL THEN
+        f := NULL; f.level := 80; f.zipcode := zip; parts := parts || f;
+      ELSIF adr.is_blank(parts[home_idx].zipcode) THEN
+        f := parts[home_idx]; f.zipcode := zip; parts[home_idx] := f;
+      END IF;
     END IF;
   END IF;
   res."RETURN_VALUE" := 0;
-  res."AdrStr" := left(adr.format_address(p_fmt, p_sep, coalesce(tipshow, 0), parts), 250);
-  res."id_country" := ids[1]; res."id_region" := ids[2]; res."id_area" := ids[3];
-  res."id_city" := ids[4]; res."id_rajon" := ids[5]; res."id_settlement" := ids[6];
-  res."id_street" := ids[7]; res."id_home" := ids[8];
+  res."AdrStr" := left(adr.format_address(left(fmtstring, 128), left(charsepar, 10), coalesce(tipshow, 0), parts), 250);
   RETURN NEXT res;
 END $$;
 
@@ -446,25 +476,36 @@ END $$;
 ------------------------------------------------------------------------------
 
 -- The procedures below are on the hot path of reading an address (some
--- thirty calls per address): each is one plpgsql body with a cached plan,
--- the cheap session check and a key lookup; nothing else.
+-- twenty calls per address): each is one plpgsql body whose one query finds
+-- the row and checks the activation (adr.session, evaluated once before the
+-- row is read); only when nothing was found does adr.require_session tell
+-- "not active" (an error) from "not found" (no row). Plans are generic: the
+-- same plan for every id, made once per session.
 
 -- An element by its id, or by its codes when the id is 0 or Null.
 CREATE FUNCTION zel.adrGetElemAdr(id_elemadr integer DEFAULT NULL, codeup text DEFAULT NULL,
     codeadr text DEFAULT NULL)
   RETURNS SETOF zel.t_elem
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   p_id integer := id_elemadr;
+  p_up text;
+  p_code text;
   e adr.elem;
   res zel.t_elem;
 BEGIN
-  PERFORM adr.require_session();
   IF coalesce(p_id, 0) <= 0 THEN
-    p_id := adr.elem_by_code(left(codeup, 30), left(codeadr, 8));
+    p_up := coalesce(btrim(left(codeup, 30)), '');
+    p_code := btrim(left(codeadr, 8));
+    SELECT x.id_elemadr INTO p_id FROM adr.elem x
+     WHERE x.codeup = p_up AND x.id_level = adr.level_of_letter(substr(p_code, 1, 1)) AND x.codeadr = p_code;
   END IF;
-  SELECT * INTO e FROM adr.elem x WHERE x.id_elemadr = p_id;
-  IF NOT FOUND THEN RETURN; END IF;
+  SELECT * INTO e FROM adr.elem x WHERE x.id_elemadr = p_id AND EXISTS (SELECT FROM adr.session());
+  IF NOT FOUND THEN
+    PERFORM adr.require_session();
+    RETURN;
+  END IF;
   res := ROW(e.id_elemadr, e.id_parent, e.codeup, e.codeadr,
              adr.elem_adrid(e.codeup, e.codeadr,
                             CASE WHEN e.id_level > 50 THEN adr.row_rajon(e.id_elemadr, e.id_level, e.id_up) END),
@@ -475,92 +516,108 @@ END $$;
 
 CREATE FUNCTION zel.adrGetAttribute(id_attr integer DEFAULT NULL)
   RETURNS SETOF zel.t_attribute
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   p_id integer := id_attr;
 BEGIN
-  PERFORM adr.require_session();
   RETURN QUERY SELECT a.id_attr, a.naim::text, a.fullnaim::text, a.naim1::text, a.naim2::text,
                       a.showmode::integer, a.levels
-                 FROM adr.attribute a WHERE a.id_attr = p_id;
+                 FROM adr.attribute a
+                WHERE a.id_attr = p_id AND EXISTS (SELECT FROM adr.session());
+  IF NOT FOUND THEN PERFORM adr.require_session(); END IF;
 END $$;
 
 CREATE FUNCTION zel.adrGetOrgan(id_org integer DEFAULT NULL)
   RETURNS SETOF zel.t_organ
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   p_id integer := id_org;
 BEGIN
-  PERFORM adr.require_session();
-  RETURN QUERY SELECT o.id_org, o.naim::text, o.fullnaim::text FROM adr.organ o WHERE o.id_org = p_id;
+  RETURN QUERY SELECT o.id_org, o.naim::text, o.fullnaim::text FROM adr.organ o
+                WHERE o.id_org = p_id AND EXISTS (SELECT FROM adr.session());
+  IF NOT FOUND THEN PERFORM adr.require_session(); END IF;
 END $$;
 
 CREATE FUNCTION zel.adrGetOnlyExtCountry(id_elemadr integer DEFAULT NULL)
   RETURNS SETOF zel.t_country
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   p_id integer := id_elemadr;
 BEGIN
-  PERFORM adr.require_session();
   RETURN QUERY SELECT c.id_elemadr, c.fullnaim::text, c.fullnaim_rp::text, c.naim_eng::text,
                       c.fullnaim_eng::text, c.code_a2::text, c.code_a3::text
-                 FROM adr.country c WHERE c.id_elemadr = p_id;
+                 FROM adr.country c
+                WHERE c.id_elemadr = p_id AND EXISTS (SELECT FROM adr.session());
+  IF NOT FOUND THEN PERFORM adr.require_session(); END IF;
 END $$;
 
 CREATE FUNCTION zel.adrGetOnlyExtCity(id_elemadr integer DEFAULT NULL)
   RETURNS SETOF zel.t_city
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   p_id integer := id_elemadr;
 BEGIN
-  PERFORM adr.require_session();
-  RETURN QUERY SELECT c.id_elemadr, c.concernment::integer FROM adr.city c WHERE c.id_elemadr = p_id;
+  RETURN QUERY SELECT c.id_elemadr, c.concernment::integer FROM adr.city c
+                WHERE c.id_elemadr = p_id AND EXISTS (SELECT FROM adr.session());
+  IF NOT FOUND THEN PERFORM adr.require_session(); END IF;
 END $$;
 
 CREATE FUNCTION zel.adrGetOnlyExtRajon(id_elemadr integer DEFAULT NULL)
   RETURNS SETOF zel.t_rajon
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   p_id integer := id_elemadr;
 BEGIN
-  PERFORM adr.require_session();
-  RETURN QUERY SELECT r.id_elemadr, r.shortnaim::text FROM adr.rajon r WHERE r.id_elemadr = p_id;
+  RETURN QUERY SELECT r.id_elemadr, r.shortnaim::text FROM adr.rajon r
+                WHERE r.id_elemadr = p_id AND EXISTS (SELECT FROM adr.session());
+  IF NOT FOUND THEN PERFORM adr.require_session(); END IF;
 END $$;
 
 CREATE FUNCTION zel.adrGetOnlyExtStreet(id_elemadr integer DEFAULT NULL)
   RETURNS SETOF zel.t_street
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   p_id integer := id_elemadr;
 BEGIN
-  PERFORM adr.require_session();
   RETURN QUERY SELECT s.id_elemadr, s.prefix::text, s.exchstr::text, s.exch::integer,
                       s.act::integer, s.spravka::text
-                 FROM adr.street s WHERE s.id_elemadr = p_id;
+                 FROM adr.street s
+                WHERE s.id_elemadr = p_id AND EXISTS (SELECT FROM adr.session());
+  IF NOT FOUND THEN PERFORM adr.require_session(); END IF;
 END $$;
 
 CREATE FUNCTION zel.adrGetOnlyExtSettlement(id_elemadr integer DEFAULT NULL)
   RETURNS SETOF zel.t_street
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   p_id integer := id_elemadr;
 BEGIN
-  PERFORM adr.require_session();
   RETURN QUERY SELECT s.id_elemadr, s.prefix::text, s.exchstr::text, s.exch::integer,
                       s.act::integer, s.spravka::text
-                 FROM adr.settlement s WHERE s.id_elemadr = p_id;
+                 FROM adr.settlement s
+                WHERE s.id_elemadr = p_id AND EXISTS (SELECT FROM adr.session());
+  IF NOT FOUND THEN PERFORM adr.require_session(); END IF;
 END $$;
 
 CREATE FUNCTION zel.adrGetOnlyExtHome(id_elemadr integer DEFAULT NULL)
   RETURNS SETOF zel.t_home
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   p_id integer := id_elemadr;
 BEGIN
-  PERFORM adr.require_session();
   RETURN QUERY SELECT h.id_elemadr, h.litera::text, h.zipcode::text, h.act::integer, h.building::text,
                       h.litera_type::integer, h.build_type::integer, h.kadastr::text, h.id_type
-                 FROM adr.home h WHERE h.id_elemadr = p_id;
+                 FROM adr.home h
+                WHERE h.id_elemadr = p_id AND EXISTS (SELECT FROM adr.session());
+  IF NOT FOUND THEN PERFORM adr.require_session(); END IF;
 END $$;
 
 ------------------------------------------------------------------------------
@@ -842,18 +899,25 @@ BEGIN
 END $$;
 
 -- Bit mask of the levels that have elements directly under codeup (the
--- countries for an empty one): 256 country ... 2 house.
+-- countries for an empty one): 256 country ... 2 house. Only the levels
+-- below the chain's own can stand under it (a superior is always of a
+-- higher level, and only countries have no superior codes), so a chain of
+-- a city is probed for districts, settlements, streets and houses, one
+-- index probe each (a semi-join would read every element under a city).
 CREATE FUNCTION zel.adrCheckLevelAdr(codeup text DEFAULT NULL)
   RETURNS SETOF zel.t_result
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   up text := coalesce(btrim(left(codeup, 27)), '');
+  below integer := CASE WHEN up = '' THEN 0 ELSE coalesce(adr.level_of_chain(up), 0) END;
 BEGIN
-  PERFORM adr.require_session();
-  -- one index probe per level (a semi-join would read every element under
-  -- a city)
+  -- (no row at all when the role is not active)
   RETURN QUERY SELECT coalesce(sum(l.level_bit), 0)::integer FROM adr.level l
-                CROSS JOIN LATERAL (SELECT 1 FROM adr.elem e WHERE e.codeup = up AND e.id_level = l.id_level LIMIT 1) x;
+                CROSS JOIN LATERAL (SELECT 1 FROM adr.elem e WHERE e.codeup = up AND e.id_level = l.id_level LIMIT 1) x
+                WHERE l.id_level > below AND (up = '') = (l.id_level = 10)
+               HAVING EXISTS (SELECT FROM adr.session());
+  IF NOT FOUND THEN PERFORM adr.require_session(); END IF;
 END $$;
 
 -- Duplicate candidates: elements of the same name (case and "ё" ignored),

@@ -447,6 +447,8 @@ DECLARE
   p_id integer := adr.nz_id(id_attr);
   p_naim text := coalesce(btrim(left(naim, 15)), '');
   p_full text := coalesce(btrim(left(fullnaim, 30)), '');
+  p_naim1 text := coalesce(btrim(left(naim1, 15)), '');
+  p_naim2 text := coalesce(btrim(left(naim2, 15)), '');
   p_mode integer := coalesce(showmode, 0);
   p_levels integer := coalesce(levels, 0);
   new_id integer;
@@ -472,13 +474,12 @@ BEGIN
   END IF;
   IF opkod = 0 THEN
     INSERT INTO adr.attribute AS a (naim, fullnaim, naim1, naim2, showmode, levels)
-    VALUES (p_naim, p_full, coalesce(btrim(left(naim1, 15)), ''), coalesce(btrim(left(naim2, 15)), ''),
-            p_mode, p_levels)
+    VALUES (p_naim, p_full, p_naim1, p_naim2, p_mode, p_levels)
     RETURNING a.id_attr INTO new_id;
   ELSIF opkod = 1 THEN
     UPDATE adr.attribute a
-       SET naim = p_naim, fullnaim = p_full, naim1 = coalesce(btrim(left(naim1, 15)), ''),
-           naim2 = coalesce(btrim(left(naim2, 15)), ''), showmode = p_mode, levels = p_levels
+       SET naim = p_naim, fullnaim = p_full, naim1 = p_naim1, naim2 = p_naim2,
+           showmode = p_mode, levels = p_levels
      WHERE a.id_attr = p_id
     RETURNING a.id_attr INTO new_id;
     IF new_id IS NULL THEN
