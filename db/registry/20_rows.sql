@@ -127,17 +127,23 @@ BEGIN
 END $$;
 
 -- The address identifier of a row: its code chain with the code of its
--- district (given by id) put after the city, "i", the service characters
--- and "4".
+-- district (given by id) put after the city (before the first settlement,
+-- street or house code), "i", the service characters and "4".
 CREATE FUNCTION adr.elem_adrid(p_codeup text, p_codeadr text, p_rajon integer) RETURNS text
   LANGUAGE plpgsql STABLE AS $$
 DECLARE
-  dcode text := '';
+  dcode text;
   sc text;
+  chain text := p_codeup || p_codeadr;
+  p integer;
 BEGIN
   SELECT (SELECT d.codeadr FROM adr.elem d WHERE d.id_elemadr = p_rajon), i.service_char
     INTO dcode, sc FROM adr.db_info i;
-  RETURN regexp_replace(p_codeup || p_codeadr, '^([^vsh]*)', '\1' || coalesce(dcode, '')) || 'i' || sc || '4';
+  IF coalesce(dcode, '') <> '' THEN
+    p := strpos(translate(chain, 'vsh', '###'), '#');
+    chain := CASE WHEN p = 0 THEN chain || dcode ELSE left(chain, p - 1) || dcode || substr(chain, p) END;
+  END IF;
+  RETURN chain || 'i' || sc || '4';
 END $$;
 
 -- The list rows of elements, in the order of the ids given. (The ids drive

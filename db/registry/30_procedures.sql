@@ -910,7 +910,8 @@ CREATE FUNCTION zel.adrCheckLevelAdr(codeup text DEFAULT NULL)
   SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   up text := coalesce(btrim(left(codeup, 27)), '');
-  below integer := CASE WHEN up = '' THEN 0 ELSE coalesce(adr.level_of_chain(up), 0) END;
+  -- the level of the chain's last code: the letter before its last digits
+  below integer := coalesce(adr.level_of_letter(right(rtrim(up, '0123456789'), 1)), 0);
 BEGIN
   -- (no row at all when the role is not active)
   RETURN QUERY SELECT coalesce(sum(l.level_bit), 0)::integer FROM adr.level l
