@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Registry database tests: starts a throw-away PostgreSQL cluster, creates a
+# Registry database tests: starts a throw-away PostgreSQL cluster, builds and
+# installs the C formatter when it can (db/registry/ext/install.sh), creates a
 # registry with the test fixture, runs every SQL test (pgTAP) on a fresh copy
 # of it and the session tests (client login, two clerks at once), checks the
 # accuracy of the free-text search on the demo municipality, stops the
@@ -39,6 +40,10 @@ export PGHOST PGPORT PGUSER=$(id -un)
 export PGOPTIONS="-c client_min_messages=warning"
 
 q() { "$PSQL" -X -q -v ON_ERROR_STOP=1 "$@"; }
+
+# the C formatter, when the server headers are there and we may install it
+# (root in CI); the databases use the plpgsql formatter otherwise
+"$root/db/registry/ext/install.sh" || { echo "test-db: the C formatter did not build" >&2; exit 1; }
 
 echo "test-db: creating the registry (port $PGPORT)"
 "$here/registry-db.sh" create zel_test_tmpl --replace >/dev/null || { echo "test-db: schema load failed" >&2; exit 1; }

@@ -30,6 +30,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 PGBIN=/usr/lib/postgresql/15/bin
+"$root/db/registry/ext/install.sh"   # the C formatter, when it can be installed
 "$root/scripts/pg-cluster.sh" start "$dir"
 eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
 export PGHOST PGPORT PGUSER=$(id -un)

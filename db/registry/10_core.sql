@@ -364,7 +364,9 @@ CREATE TYPE adr.fmt_elem AS (
 --   default_adr identifier whose codes are left out
 --   show_mode   placement of attribute words for all parts (3: each its own)
 --   separ_attr  separator between a name and its attribute word
-CREATE FUNCTION adr.format_address(
+-- (The step-by-step version in plpgsql; adr.format_address below is this
+-- one, or the same steps in C when the server has the registry's library.)
+CREATE FUNCTION adr.format_address_sql(
     tmpl text, separ text, fmt_type integer, elems adr.fmt_elem[],
     default_adr text DEFAULT '', show_mode integer DEFAULT 3, separ_attr text DEFAULT ' ')
   RETURNS text
@@ -504,3 +506,36 @@ BEGIN
   s := left(s, greatest(length(s) - seplen, 0));
   RETURN s || rest;
 END $$;
+
+-- The formatter the procedures call. The library zel_fmt (db/registry/ext,
+-- installed into the server's library folder by db/registry/ext/install.sh)
+-- has the same steps in C: a plpgsql call prepares some eighty expressions
+-- in every transaction, a quarter of the cost of reading an address. Without
+-- the library the plpgsql version is used (an SQL function, inlined into
+-- the caller). tests/t21_format_c.sql compares the two.
+CREATE FUNCTION adr.format_address(
+    tmpl text, separ text, fmt_type integer, elems adr.fmt_elem[],
+    default_adr text DEFAULT '', show_mode integer DEFAULT 3, separ_attr text DEFAULT ' ')
+  RETURNS text
+  LANGUAGE sql IMMUTABLE
+  RETURN adr.format_address_sql(tmpl, separ, fmt_type, elems, default_adr, show_mode, separ_attr);
+
+DO $$
+BEGIN
+  CREATE OR REPLACE FUNCTION adr.format_address(
+      tmpl text, separ text, fmt_type integer, elems adr.fmt_elem[],
+      default_adr text DEFAULT '', show_mode integer DEFAULT 3, separ_attr text DEFAULT ' ')
+    RETURNS text
+    LANGUAGE c IMMUTABLE AS '$libdir/zel_fmt', 'zel_format_address';
+EXCEPTION
+  WHEN undefined_file THEN
+    RAISE NOTICE 'library zel_fmt not installed: the address formatter is the plpgsql one';
+  WHEN OTHERS THEN
+    RAISE WARNING 'library zel_fmt not loaded (%): the address formatter is the plpgsql one', SQLERRM;
+END $$;
+
+-- Which formatter adr.format_address is: 'c' or 'sql'.
+CREATE FUNCTION adr.formatter_kind() RETURNS text
+  LANGUAGE sql STABLE
+  RETURN (SELECT l.lanname::text FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_language l ON l.oid = p.prolang
+           WHERE p.oid = 'adr.format_address(text, text, integer, adr.fmt_elem[], text, integer, text)'::regprocedure);
