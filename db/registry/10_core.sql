@@ -117,8 +117,9 @@ END $$;
 
 -- The codes of an address identifier as an array indexed by level / 10
 -- (1 country .. 9 flat), Null where a level has no code; the same reading
--- as adr.adrid_codes, as one expression.
-CREATE FUNCTION adr.adrid_code_array(a text) RETURNS text[]
+-- as adr.adrid_codes, as one expression. (adr.adrid_code_array, below, is
+-- this one or the same in C.)
+CREATE FUNCTION adr.adrid_code_array_sql(a text) RETURNS text[]
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
   RETURN CASE
     WHEN position('i' IN a) > 0 THEN
@@ -143,23 +144,14 @@ CREATE FUNCTION adr.adrid_code_array(a text) RETURNS text[]
 -- codes of an identifier (adr.adrid_code_array) name, levels 10 .. 80, Null
 -- where a level has no code. A chain names one element: the level follows
 -- from the letter of its last code. The chain above a district does not
--- include the district.
-CREATE FUNCTION adr.adrid_chains(c text[]) RETURNS text[]
+-- include the district. (adr.adrid_chains, below, is this one or the same
+-- in C.)
+CREATE FUNCTION adr.adrid_chains_sql(c text[]) RETURNS text[]
   LANGUAGE sql STABLE PARALLEL SAFE   -- (array_to_string is stable)
   RETURN ARRAY[c[1], array_to_string(c[1:1], '') || c[2], array_to_string(c[1:2], '') || c[3],
                array_to_string(c[1:3], '') || c[4], array_to_string(c[1:4], '') || c[5],
                array_to_string(c[1:4], '') || c[6], array_to_string(c[1:4] || c[6:6], '') || c[7],
                array_to_string(c[1:4] || c[6:7], '') || c[8]];
-
--- The codes of an identifier of the letter form (it has an "i"): those of
--- adr.adrid_code_array without the test of the form.
-CREATE FUNCTION adr.adrid_letter_codes(a text) RETURNS text[]
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  RETURN ARRAY[substr(a, nullif(position('c' IN a), 0), 4), substr(a, nullif(position('r' IN a), 0), 3),
-               substr(a, nullif(position('a' IN a), 0), 4), substr(a, nullif(position('t' IN a), 0), 4),
-               substr(a, nullif(position('d' IN a), 0), 3), substr(a, nullif(position('v' IN a), 0), 4),
-               substr(a, nullif(position('s' IN a), 0), 5), substr(a, nullif(position('h' IN a), 0), 8),
-               substr(a, nullif(position('f' IN a), 0), 6)];
 
 -- The registry elements named by an address identifier, found level by level
 -- through their codes (the chain of codes above a district does not include
@@ -510,9 +502,10 @@ END $$;
 -- The formatter the procedures call. The library zel_fmt (db/registry/ext,
 -- installed into the server's library folder by db/registry/ext/install.sh)
 -- has the same steps in C: a plpgsql call prepares some eighty expressions
--- in every transaction, a quarter of the cost of reading an address. Without
--- the library the plpgsql version is used (an SQL function, inlined into
--- the caller). tests/t21_format_c.sql compares the two.
+-- in every transaction, a quarter of the cost of reading an address (and
+-- reading an identifier with string functions prepares some forty). Without
+-- the library the plpgsql and SQL versions are used (through SQL functions,
+-- inlined into the caller). tests/t21_format_c.sql compares the two.
 CREATE FUNCTION adr.format_address(
     tmpl text, separ text, fmt_type integer, elems adr.fmt_elem[],
     default_adr text DEFAULT '', show_mode integer DEFAULT 3, separ_attr text DEFAULT ' ')
@@ -520,8 +513,20 @@ CREATE FUNCTION adr.format_address(
   LANGUAGE sql IMMUTABLE
   RETURN adr.format_address_sql(tmpl, separ, fmt_type, elems, default_adr, show_mode, separ_attr);
 
+-- The identifier readings the address procedure uses, in C as well.
+CREATE FUNCTION adr.adrid_code_array(a text) RETURNS text[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN adr.adrid_code_array_sql(a);
+CREATE FUNCTION adr.adrid_chains(c text[]) RETURNS text[]
+  LANGUAGE sql STABLE PARALLEL SAFE
+  RETURN adr.adrid_chains_sql(c);
+
 DO $$
 BEGIN
+  CREATE OR REPLACE FUNCTION adr.adrid_code_array(a text) RETURNS text[]
+    LANGUAGE c IMMUTABLE PARALLEL SAFE AS '$libdir/zel_fmt', 'zel_adrid_code_array';
+  CREATE OR REPLACE FUNCTION adr.adrid_chains(c text[]) RETURNS text[]
+    LANGUAGE c STABLE PARALLEL SAFE AS '$libdir/zel_fmt', 'zel_adrid_chains';
   CREATE OR REPLACE FUNCTION adr.format_address(
       tmpl text, separ text, fmt_type integer, elems adr.fmt_elem[],
       default_adr text DEFAULT '', show_mode integer DEFAULT 3, separ_attr text DEFAULT ' ')
@@ -532,6 +537,7 @@ EXCEPTION
     RAISE NOTICE 'library zel_fmt not installed: the address formatter is the plpgsql one';
   WHEN OTHERS THEN
     RAISE WARNING 'library zel_fmt not loaded (%): the address formatter is the plpgsql one', SQLERRM;
+  -- (the whole block is undone: all three stay SQL)
 END $$;
 
 -- Which formatter adr.format_address is: 'c' or 'sql'.

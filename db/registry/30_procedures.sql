@@ -368,8 +368,9 @@ END $$;
 -- scan) and checks the activation; the parts are then formatted by
 -- adr.format_address. The external string is read only for what it holds.
 -- (Every call is a transaction of its own, in which each expression is
--- prepared anew: the identifier is read with plain string functions, not a
--- regular expression, and nothing is built that a part already holds.)
+-- prepared anew: the identifier is read without a regular expression, by C
+-- functions when the server has the registry's library, and nothing is
+-- built that a part already holds.)
 CREATE FUNCTION zel.adrGetFastAddress2(a_ident text DEFAULT NULL, dateadr timestamp DEFAULT NULL,
     tipshow integer DEFAULT NULL, adrstr text DEFAULT NULL, adrout text DEFAULT NULL,
     fmtstring text DEFAULT NULL, charsepar text DEFAULT NULL)
@@ -391,11 +392,7 @@ DECLARE
   zip text;
   home_idx integer;
 BEGIN
-  IF position('i' IN p_id) > 0 THEN
-    codes := adr.adrid_letter_codes(p_id);
-  ELSE
-    codes := adr.adrid_code_array(p_id);
-  END IF;
+  codes := adr.adrid_code_array(p_id);
 
   -- the flat: its number without leading zeros, the attribute of "/f"
   IF codes[9] IS NOT NULL THEN

@@ -1,5 +1,6 @@
 /*
- * The address formatter of the registry database in C.
+ * The address formatter of the registry database in C, and the reading of
+ * address identifiers.
  *
  * adr.format_address(tmpl, separ, fmt_type, elems, default_adr, show_mode,
  * separ_attr) written step by step as the plpgsql function of the same name
@@ -29,6 +30,8 @@
 PG_MODULE_MAGIC;
 
 PG_FUNCTION_INFO_V1(zel_format_address);
+PG_FUNCTION_INFO_V1(zel_adrid_code_array);
+PG_FUNCTION_INFO_V1(zel_adrid_chains);
 
 /* One part as the formatter sees it (the fields of adr.fmt_elem). */
 typedef struct Part
@@ -440,4 +443,153 @@ zel_format_address(PG_FUNCTION_ARGS)
 	drop_last_chars(&s, seplen);
 	appendBinaryStringInfo(&s, rest, restlen);
 	PG_RETURN_TEXT_P(cstring_to_text_with_len(s.data, s.len));
+}
+
+/*
+ * adr.adrid_code_array(a): the codes of an address identifier by level / 10
+ * (1 country .. 9 flat), Null where a level has no code, as the SQL function
+ * of the same name in 10_core.sql (kept as adr.adrid_code_array_sql) reads
+ * them. Letter form (the text has an "i"): for each level letter its first
+ * occurrence and the fixed number of characters after it. Older positional
+ * form (at least 30 characters, the 30th is "3"): fixed positions, "0..0"
+ * and "Z..Z" (or nothing) meaning none.
+ */
+Datum
+zel_adrid_code_array(PG_FUNCTION_ARGS)
+{
+	static const char letters[] = "cratdvshf";
+	static const int digits[] = {3, 2, 3, 3, 2, 3, 4, 7, 5};
+	static const int pos[] = {1, 4, 6, 9, 12, 14, 17, 21, 31};
+	static const int len[] = {3, 2, 3, 3, 2, 3, 4, 7, 5};
+	Datum		items[9];
+	bool		nulls[9];
+	int			dims[1] = {9};
+	int			lbs[1] = {1};
+
+	for (int i = 0; i < 9; i++)
+	{
+		items[i] = (Datum) 0;
+		nulls[i] = true;
+	}
+	if (!PG_ARGISNULL(0))
+	{
+		text	   *t = PG_GETARG_TEXT_PP(0);
+		const char *a = VARDATA_ANY(t);
+		int			bytes = VARSIZE_ANY_EXHDR(t);
+
+		if (memchr(a, 'i', bytes) != NULL)
+		{
+			for (int i = 0; i < 9; i++)
+			{
+				const char *at = memchr(a, letters[i], bytes);
+
+				if (at != NULL)
+				{
+					int			take = chars_to_bytes(at, bytes - (at - a), digits[i] + 1);
+
+					items[i] = PointerGetDatum(cstring_to_text_with_len(at, take));
+					nulls[i] = false;
+				}
+			}
+		}
+		else
+		{
+			int			chars = char_len(a, bytes);
+			int			at30 = chars_to_bytes(a, bytes, 29);
+
+			if (chars >= 30 && a[at30] == '3')
+			{
+				for (int i = 0; i < 9; i++)
+				{
+					int			from;
+					int			take;
+					bool		zeros = true;
+					bool		zs = true;
+
+					if (i == 8 && chars <= 30)
+						break;
+					from = chars_to_bytes(a, bytes, pos[i] - 1);
+					take = chars_to_bytes(a + from, bytes - from, len[i]);
+					for (int k = 0; k < take; k++)
+					{
+						if (a[from + k] != '0')
+							zeros = false;
+						if (a[from + k] != 'Z')
+							zs = false;
+					}
+					if (zeros || zs)
+						continue;
+					{
+						char	   *code = palloc(take + 2);
+
+						code[0] = letters[i];
+						memcpy(code + 1, a + from, take);
+						code[take + 1] = '\0';
+						items[i] = PointerGetDatum(cstring_to_text_with_len(code, take + 1));
+						nulls[i] = false;
+					}
+				}
+			}
+		}
+	}
+	PG_RETURN_ARRAYTYPE_P(construct_md_array(items, nulls, 1, dims, lbs, TEXTOID, -1, false, TYPALIGN_INT));
+}
+
+/*
+ * adr.adrid_chains(c): from the codes of an identifier (adr.adrid_code_array)
+ * the code chains codeup || codeadr of levels 10 .. 80, Null where a level
+ * has no code; the chain above a district does not include the district.
+ * As the SQL function of the same name (kept as adr.adrid_chains_sql).
+ */
+Datum
+zel_adrid_chains(PG_FUNCTION_ARGS)
+{
+	const char *code[10];
+	Datum		items[8];
+	bool		nulls[8];
+	int			dims[1] = {8};
+	int			lbs[1] = {1};
+
+	for (int i = 0; i < 10; i++)
+		code[i] = NULL;
+	if (!PG_ARGISNULL(0))
+	{
+		ArrayType  *arr = PG_GETARG_ARRAYTYPE_P(0);
+
+		if (ARR_NDIM(arr) == 1)
+		{
+			Datum	   *vals;
+			bool	   *vnulls;
+			int			n;
+			int			lb = ARR_LBOUND(arr)[0];
+
+			deconstruct_array(arr, TEXTOID, -1, false, TYPALIGN_INT, &vals, &vnulls, &n);
+			for (int i = 0; i < n; i++)
+			{
+				int			sub = lb + i;
+
+				if (sub >= 1 && sub <= 9 && !vnulls[i])
+					code[sub] = TextDatumGetCString(vals[i]);
+			}
+		}
+	}
+	for (int k = 1; k <= 8; k++)
+	{
+		StringInfoData chain;
+
+		if (code[k] == NULL)
+		{
+			items[k - 1] = (Datum) 0;
+			nulls[k - 1] = true;
+			continue;
+		}
+		initStringInfo(&chain);
+		for (int j = 1; j < k; j++)
+			if (j != 5 && code[j] != NULL)
+				appendStringInfoString(&chain, code[j]);
+		appendStringInfoString(&chain, code[k]);
+		items[k - 1] = PointerGetDatum(cstring_to_text_with_len(chain.data, chain.len));
+		nulls[k - 1] = false;
+	}
+	PG_RETURN_ARRAYTYPE_P(construct_md_array(items, nulls, 1, dims, lbs, TEXTOID, -1, false, TYPALIGN_INT));
 }

@@ -53,7 +53,11 @@ CREATE TEMP TABLE ids AS
                                    '643' || '34' || '000' || '001' || '00' || '000' || '0001' || '0000003' || '00' || '3',
                                    '643' || '34' || '000' || '001' || '02' || '000' || '0001' || '0000003' || '00' || '3' || '00012',
                                    'ZZZ' || '34' || '000' || '001' || '00' || '000' || '0001' || '0000003' || '00' || '3',
-                                   '643' || '34' || '000' || '001' || '00' || '000' || '0001' || '0000003' || '00' || '2']) x;
+                                   '643' || '34' || '000' || '001' || '00' || '000' || '0001' || '0000003' || '00' || '2',
+                                   'ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ3ZZZZZ', '00000000000000000000000000000300001',
+                                   'ё43' || '34' || '000' || '001' || '00' || '000' || '0001' || '00000ё3' || '00' || '3ё',
+                                   'с643r34t001i004', 'c643r34t0ё1s0001h00000ё1iё', 'iцc643r', 'c643r34t001s0001h0000001ff',
+                                   repeat('i', 35), repeat('ё', 35)]) x;
 INSERT INTO ids VALUES (NULL);
 CREATE FUNCTION pg_temp.codes_by_rows(a text) RETURNS text[] LANGUAGE sql AS $$
   SELECT ARRAY(SELECT c.codeadr FROM generate_series(10, 90, 10) l
@@ -61,9 +65,10 @@ CREATE FUNCTION pg_temp.codes_by_rows(a text) RETURNS text[] LANGUAGE sql AS $$
 $$;
 SELECT is((SELECT count(*) FROM ids WHERE adr.adrid_code_array(a) IS DISTINCT FROM pg_temp.codes_by_rows(a)), 0::bigint,
   'adrid_code_array reads every identifier as adrid_codes does');
-SELECT is((SELECT count(*) FROM ids WHERE position('i' IN a) > 0
-             AND adr.adrid_letter_codes(a) IS DISTINCT FROM adr.adrid_code_array(a)), 0::bigint,
-  'adrid_letter_codes reads the letter form as adrid_code_array does');
+SELECT is((SELECT count(*) FROM ids WHERE adr.adrid_code_array_sql(a) IS DISTINCT FROM adr.adrid_code_array(a)
+                                       OR adr.adrid_chains_sql(adr.adrid_code_array_sql(a))
+                                          IS DISTINCT FROM adr.adrid_chains(adr.adrid_code_array(a))), 0::bigint,
+  'the readings in use (C or SQL) read every identifier as the SQL ones');
 SELECT is((SELECT count(*) FROM ids
             WHERE ARRAY(SELECT f.id_elemadr FROM adr.elem_fmt f
                          WHERE f.chain = ANY (adr.adrid_chains(adr.adrid_code_array(a))) ORDER BY f.id_level)
