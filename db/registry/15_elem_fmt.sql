@@ -31,16 +31,14 @@ CREATE TABLE adr.elem_fmt (
   chain       text COLLATE "C" PRIMARY KEY,
   id_elemadr  integer NOT NULL UNIQUE,
   id_level    smallint NOT NULL,
-  id_attr     integer,
   fmt         adr.fmt_elem NOT NULL
 );
-CREATE INDEX elem_fmt_attr ON adr.elem_fmt (id_attr);
 ALTER TABLE adr.elem_fmt OWNER TO zel_owner;
 
 -- The rows as they must be (the definition the triggers keep and the tests
 -- compare with).
 CREATE VIEW adr.elem_fmt_src AS
-  SELECT (e.codeup || e.codeadr)::text COLLATE "C" AS chain, e.id_elemadr, e.id_level, e.id_attr,
+  SELECT (e.codeup || e.codeadr)::text COLLATE "C" AS chain, e.id_elemadr, e.id_level,
          ROW(e.id_level, e.naim, e.codeadr,
              coalesce(st.prefix, se.prefix), coalesce(st.exchstr, se.exchstr),
              a.naim, a.fullnaim, a.naim1, a.naim2, a.showmode,
@@ -82,7 +80,8 @@ CREATE FUNCTION adr.elem_fmt_trg_elem() RETURNS trigger
   LANGUAGE plpgsql AS $$
 BEGIN
   IF TG_OP = 'INSERT' THEN
-    PERFORM adr.elem_fmt_refresh(ARRAY(SELECT n.id_elemadr FROM new_rows n));
+    -- new elements: nobody else sees them yet, and they have no rows
+    INSERT INTO adr.elem_fmt SELECT s.* FROM adr.elem_fmt_src s WHERE s.id_elemadr IN (SELECT n.id_elemadr FROM new_rows n);
   ELSIF TG_OP = 'DELETE' THEN
     DELETE FROM adr.elem_fmt f WHERE f.id_elemadr IN (SELECT o.id_elemadr FROM old_rows o);
   ELSE
@@ -130,8 +129,8 @@ CREATE FUNCTION adr.elem_fmt_trg_attr() RETURNS trigger
   LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM adr.elem_fmt_refresh(ARRAY(
-    SELECT f.id_elemadr FROM adr.elem_fmt f
-     WHERE f.id_attr IN (SELECT n.id_attr FROM new_rows n JOIN old_rows o ON o.id_attr = n.id_attr
+    SELECT e.id_elemadr FROM adr.elem e
+     WHERE e.id_attr IN (SELECT n.id_attr FROM new_rows n JOIN old_rows o ON o.id_attr = n.id_attr
                           WHERE (n.naim, n.fullnaim, n.naim1, n.naim2, n.showmode)
                                 IS DISTINCT FROM (o.naim, o.fullnaim, o.naim1, o.naim2, o.showmode))));
   RETURN NULL;

@@ -394,7 +394,8 @@ DECLARE
 BEGIN
   codes := adr.adrid_code_array(p_id);
 
-  -- the flat: its number without leading zeros, the attribute of "/f"
+  -- the flat's attribute, from "/f" (the query below makes the flat's part:
+  -- its number without leading zeros and the words of that attribute)
   IF codes[9] IS NOT NULL THEN
     part := adr.adrout_field(p_out, '/f');
     flat_attr := adr.attr_id(part);
