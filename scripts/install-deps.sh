@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6 libgl-dev
   libpq-dev libjpeg62-turbo-dev libxlsxwriter-dev libzip-dev libpugixml-dev
   pybind11-dev libgtest-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-  postgresql-15 postgresql-contrib postgresql-15-pgtap
+  postgresql-15 postgresql-contrib postgresql-15-pgtap postgresql-server-dev-15
   xvfb xauth x11-utils fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   poppler-utils unzip xdg-utils
 )
