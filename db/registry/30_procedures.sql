@@ -480,7 +480,9 @@ END $$;
 -- "not active" (an error) from "not found" (no row). Plans are generic: the
 -- same plan for every id, made once per session.
 
--- An element by its id, or by its codes when the id is 0 or Null.
+-- An element by its id, or by its codes when the id is 0 or Null. Its
+-- identifier carries its district (settlements, streets, houses) and the
+-- service characters.
 CREATE FUNCTION zel.adrGetElemAdr(id_elemadr integer DEFAULT NULL, codeup text DEFAULT NULL,
     codeadr text DEFAULT NULL)
   RETURNS SETOF zel.t_elem
@@ -490,7 +492,8 @@ DECLARE
   p_id integer := id_elemadr;
   p_up text;
   p_code text;
-  e adr.elem;
+  r record;
+  adrid text;
   res zel.t_elem;
 BEGIN
   IF coalesce(p_id, 0) <= 0 THEN
@@ -499,16 +502,20 @@ BEGIN
     SELECT x.id_elemadr INTO p_id FROM adr.elem x
      WHERE x.codeup = p_up AND x.id_level = adr.level_of_letter(substr(p_code, 1, 1)) AND x.codeadr = p_code;
   END IF;
-  SELECT * INTO e FROM adr.elem x WHERE x.id_elemadr = p_id AND EXISTS (SELECT FROM adr.session());
+  SELECT x.*, i.service_char INTO r FROM adr.elem x CROSS JOIN adr.db_info i
+   WHERE x.id_elemadr = p_id AND EXISTS (SELECT FROM adr.session());
   IF NOT FOUND THEN
     PERFORM adr.require_session();
     RETURN;
   END IF;
-  res := ROW(e.id_elemadr, e.id_parent, e.codeup, e.codeadr,
-             adr.elem_adrid(e.codeup, e.codeadr,
-                            CASE WHEN e.id_level > 50 THEN adr.row_rajon(e.id_elemadr, e.id_level, e.id_up) END),
-             e.id_level, e.naim, e.org_award, e.num_award, e.date_award, e.org_likv, e.num_likv,
-             e.date_likv, e.truthlevel, e.comment, e.motive_likv, e.id_attr);
+  IF r.id_level > 50 THEN
+    adrid := adr.elem_adrid(r.codeup, r.codeadr, adr.row_rajon(r.id_elemadr, r.id_level, r.id_up));
+  ELSE
+    adrid := r.codeup || r.codeadr || 'i' || r.service_char || '4';
+  END IF;
+  res := ROW(r.id_elemadr, r.id_parent, r.codeup, r.codeadr, adrid,
+             r.id_level, r.naim, r.org_award, r.num_award, r.date_award, r.org_likv, r.num_likv,
+             r.date_likv, r.truthlevel, r.comment, r.motive_likv, r.id_attr);
   RETURN NEXT res;
 END $$;
 
