@@ -1,7 +1,7 @@
 // Speed of the registry service on one connection to the demo registry: the
 // full and the fast GetAddress of a house-with-flat address, in reads per
-// second, the procedure calls one full read makes (counted by the server as
-// transactions) and the round trips they travel in (counted by the client).
+// second, the procedure calls one full read makes and the round trips they
+// travel in (both counted by the client).
 //
 //   scripts/pg-cluster.sh start DIR
 //   scripts/registry-db.sh --dir DIR create zel_demo --demo
@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <dlfcn.h>
 
@@ -147,48 +146,25 @@ double ReadsPerSecond(const IAdrReestrPtr& service, const QString& adrId, bool f
     return *reads / (timer.nsecsElapsed() / 1e9);
 }
 
-int64_t ServerTransactions(zel::db::Connection& admin)
-{
-    admin.execute(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
-    const zel::db::Recordset row = admin.execute(
-        QStringLiteral("SELECT xact_commit + xact_rollback FROM pg_stat_database WHERE datname = current_database()"));
-    int64_t value = 0;
-    zel::check(row.at(0, 0).toInt64(&value));
-    return value;
-}
-
 struct PerFullRead {
     double calls = 0;
     double roundTrips = 0;
 };
 
-// Procedure calls of one full read: the server's transactions over many
-// reads of a service of its own, less those of connecting (role and
-// version) and closing (role released); and the round trips the client made
-// for the reads alone.
-PerFullRead CallsPerFullRead(const Options& options, const QString& adrId)
+// Procedure calls and round trips of one full read, as the client sent them.
+PerFullRead CallsPerFullRead(const IAdrReestrPtr& service, const QString& adrId)
 {
     constexpr int kReads = 500;
-    constexpr int kConnectAndClose = 3;
-    zel::db::Connection admin;
-    admin.open(ServerPart(options) + QStringLiteral(";Integrated Security=SSPI"));
-    const int64_t before = ServerTransactions(admin);
-    double trips = 0;
-    {
-        const IAdrReestrPtr service = zel::create<AdrReestr>();
-        if (!service.Run(ClientConnectionString(options)))
-            throw zel::ComError(service.Error());
-        const IAddressPtr address = NewAddress(adrId);
-        const int64_t tripsBefore = zel::db::Connection::roundTrips();
-        for (int i = 0; i < kReads; ++i) {
-            address.setAdrId(adrId);
-            service.GetAddress(address.get(), zel::VFalse);
-        }
-        trips = double(zel::db::Connection::roundTrips() - tripsBefore) / kReads;
-        service.Close();
+    const IAddressPtr address = NewAddress(adrId);
+    const int64_t callsBefore = zel::db::Connection::statementsSent();
+    const int64_t tripsBefore = zel::db::Connection::roundTrips();
+    for (int i = 0; i < kReads; ++i) {
+        address.setAdrId(adrId);
+        address.setAdrOut(QStringLiteral("/f166;"));
+        service.GetAddress(address.get(), zel::VFalse);
     }
-    QThread::msleep(500);  // the closed session's counts reach the statistics
-    return {double(ServerTransactions(admin) - before - kConnectAndClose) / kReads, trips};
+    return {double(zel::db::Connection::statementsSent() - callsBefore) / kReads,
+            double(zel::db::Connection::roundTrips() - tripsBefore) / kReads};
 }
 
 Options ParseOptions(const QStringList& args)
@@ -237,8 +213,8 @@ int main(int argc, char** argv)
         const double fast = ReadsPerSecond(service, adrId, true, options.seconds, &reads);
         std::printf("fast GetAddress: %8.0f reads/s (%d reads, %.3f ms each; target 10000/s)\n", fast, reads,
                     1000.0 / fast);
-        const PerFullRead per = CallsPerFullRead(options, adrId);
-        std::printf("per full read: %.2f procedure calls (counted by the server) in %.2f round trips\n", per.calls,
+        const PerFullRead per = CallsPerFullRead(service, adrId);
+        std::printf("per full read: %.2f procedure calls in %.2f round trips\n", per.calls,
                     per.roundTrips);
         return 0;
     } catch (const zel::ComError& e) {

@@ -92,6 +92,7 @@ Outcome collect(PGconn* conn, const Deadline& deadline, detail::ResultPtr* kept,
 }
 
 std::atomic<int64_t> g_roundTrips{0};
+std::atomic<int64_t> g_statements{0};
 
 // Reads the synchronisation point that closes one call of a pipeline.
 Outcome readSync(PGconn* conn, const Deadline& deadline)
@@ -162,11 +163,19 @@ int64_t Connection::roundTrips()
     return g_roundTrips.load(std::memory_order_relaxed);
 }
 
+int64_t Connection::statementsSent()
+{
+    return g_statements.load(std::memory_order_relaxed);
+}
+
 std::vector<CallOutcome> Connection::prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds)
 {
     std::vector<CallOutcome> outcomes = runPipelined(calls, timeoutSeconds);
-    for (size_t i = 0; i < calls.size(); ++i)
-        prefetched_.push_back({calls[i], outcomes[i]});
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const auto* error = std::get_if<DbError>(&outcomes[i]);
+        if (!error || error->sqlState() != QLatin1String(sqlstate::NotRun))
+            prefetched_.push_back({calls[i], outcomes[i]});
+    }
     return outcomes;
 }
 
@@ -228,6 +237,7 @@ Recordset Connection::run(const QByteArray& sql, std::span<const std::optional<Q
     checkSent(values.empty()
                   ? PQsendQuery(conn, sql.constData())
                   : PQsendQueryParams(conn, sql.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
+    g_statements.fetch_add(1, std::memory_order_relaxed);
     return finish(timeoutSeconds);
 }
 
@@ -249,6 +259,7 @@ Recordset Connection::runPrepared(const QByteArray& sql, std::span<const std::op
     for (const auto& v : values)
         pointers.push_back(v ? v->constData() : nullptr);
     checkSent(PQsendQueryPrepared(connected(), name.constData(), int(values.size()), pointers.data(), nullptr, nullptr, 0));
+    g_statements.fetch_add(1, std::memory_order_relaxed);
     return finish(timeoutSeconds);
 }
 
@@ -270,10 +281,11 @@ std::vector<CallOutcome> Connection::runPipelined(std::span<const PipelinedCall>
         for (const auto& v : calls[i].values)
             pointers.push_back(v ? v->constData() : nullptr);
         checkSent(PQsendQueryPrepared(conn, names[i]->constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0));
-        checkSent(PQpipelineSync(conn));
     }
+    checkSent(PQpipelineSync(conn));
 
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
+    g_statements.fetch_add(int64_t(calls.size()), std::memory_order_relaxed);
     std::vector<CallOutcome> outcomes;
     outcomes.reserve(calls.size());
     Deadline deadline = deadlineAfter(timeoutSeconds);
@@ -291,7 +303,7 @@ std::vector<CallOutcome> Connection::runPipelined(std::span<const PipelinedCall>
             if (cancelled)
                 outcome = collect(conn, deadline, &kept, &error);
         }
-        if (outcome == Outcome::Done)
+        if (outcome == Outcome::Done && i + 1 == calls.size())
             outcome = readSync(conn, deadline);
         if (outcome != Outcome::Done) {
             // The connection does not answer: the calls not read fail with it.
@@ -303,7 +315,10 @@ std::vector<CallOutcome> Connection::runPipelined(std::span<const PipelinedCall>
                 outcomes.emplace_back(DbError(message, state));
             return outcomes;
         }
-        if (error) {
+        if (error && PQresultStatus(error.get()) == PGRES_PIPELINE_ABORTED) {
+            outcomes.emplace_back(DbError(QStringLiteral("Not run: an earlier call of the batch failed"),
+                                          QString::fromLatin1(sqlstate::NotRun)));
+        } else if (error) {
             const QString state = detail::errorState(error.get());
             outcomes.emplace_back(state == QLatin1String(sqlstate::QueryCanceled) && cancelled
                                       ? DbError(QStringLiteral("Query timeout expired"), state)

@@ -74,17 +74,19 @@ public:
     Recordset runPrepared(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds);
 
     // Sends every call at once and then reads every answer: one round trip
-    // for the batch, while each call stays a statement (and a transaction) of
-    // its own, so that one call's failure does not touch the others. The
-    // batch may take timeoutSeconds in all; a call still running then is
-    // cancelled and fails with "Query timeout expired", the calls queued
-    // behind it still run.
+    // and one transaction for the batch, so that reads that belong together
+    // see one state of the database and the server sets up each statement
+    // once for all of them. The batch may take timeoutSeconds in all; a call
+    // still running then is cancelled and fails with "Query timeout
+    // expired". The calls behind a failed one are not run: their outcome is
+    // a DbError with the state sqlstate::NotRun.
     std::vector<CallOutcome> runPipelined(std::span<const PipelinedCall> calls, int timeoutSeconds);
 
     // Answers fetched ahead for a reader that knows its next calls: the calls
     // run together (runPipelined) and their outcomes wait here. A later call
     // of a stored-procedure component with the same statement and values
-    // takes its outcome instead of a round trip; each outcome serves once.
+    // takes its outcome instead of a round trip; each outcome serves once. A
+    // call the batch did not run is left to the reader to make itself.
     // What is not taken is dropped with dropPrefetched() (PrefetchScope).
     // Gives back a copy of the outcomes too, for a reader whose next calls
     // depend on these answers.
@@ -92,8 +94,10 @@ public:
     std::optional<CallOutcome> takePrefetched(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values);
     void dropPrefetched() { prefetched_.clear(); }
 
-    // Round trips to the server made by every connection of the process (for benchmarks).
+    // Round trips to the server made by every connection of the process, and
+    // the statements they carried (for benchmarks).
     static int64_t roundTrips();
+    static int64_t statementsSent();
 
 private:
     struct Finish {

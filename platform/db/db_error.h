@@ -14,6 +14,7 @@ inline constexpr char ConnectFailed[] = "08001";     // the connection could not
 inline constexpr char NotConnected[] = "08003";      // a call on a closed connection
 inline constexpr char ConnectionLost[] = "08006";    // the connection broke during a call
 inline constexpr char QueryCanceled[] = "57014";     // the call ran into its time-out
+inline constexpr char NotRun[] = "25P02";            // a batched call skipped after an earlier one failed
 }  // namespace sqlstate
 
 class DbError : public ComError {

@@ -136,7 +136,7 @@ void TAdrReestr::FillElements(IAddress* address)
     const QString adrOut = IAddressPtr(address).AdrOut();
     const AddressElementList elements = ElementsOf(address);
     const zel::db::PrefetchScope prefetched(dm_.ZelConnect);
-    PrefetchElements(elements);
+    PrefetchElements(elements, adrOut);
     for (int level = kCountry; level <= kHome; ++level) {
         const IObjectsClassPtr& element = elements[level];
         if (element.id_object() >= 1) {

@@ -117,7 +117,7 @@ private:
     bool ReadAddressAtItsDate(IAddress* address, bool fast);
     QString ReadAddress(IAddress* address, bool fast);
     void FillElements(IAddress* address);
-    void PrefetchElements(const AddressElementList& elements);
+    void PrefetchElements(const AddressElementList& elements, const QString& adrOut);
     void FillTypedHome(IHome* home, const QString& afterAttribute, const QString& adrOut);
     void FillRoom(IAddress* address);
     enLevel LoadObject(IAbstractClass* object);

@@ -1,13 +1,14 @@
 // Fetching ahead the calls a full read of an address makes, so that they
-// travel in two round trips instead of one each: first the elements, then
-// what each element's row names (its organisations, attribute and level
-// data). The reading itself runs unchanged and takes these answers where its
+// travel in two round trips instead of one each: first the elements and the
+// flat's attribute, then what each element's row names (its organisations,
+// attribute and level data). The reading itself runs unchanged and takes these answers where its
 // calls match them (same component, same values); a call the guess did not
 // foresee simply goes to the server.
 #include "adr_reestr_impl.h"
 #include "field_values.h"
 
 #include "zellib/model/address_levels.h"
+#include "zellib/model/zelfunc.h"
 
 #include <variant>
 
@@ -37,7 +38,7 @@ zel::db::PipelinedCall CallFor(zel::db::StoredProc& proc, const QString& idParam
 
 }  // namespace
 
-void TAdrReestr::PrefetchElements(const AddressElementList& elements)
+void TAdrReestr::PrefetchElements(const AddressElementList& elements, const QString& adrOut)
 {
     if (!Connected())
         return;
@@ -52,13 +53,20 @@ void TAdrReestr::PrefetchElements(const AddressElementList& elements)
         getElem.setValue(QStringLiteral("@CodeAdr"), el.CodeAdr());
         calls.push_back(getElem.pendingCall());
     }
+    const size_t elementCalls = calls.size();
+    try {
+        if (const int32_t flatAttr = StrToInt(AdrOutField(adrOut, QStringLiteral("/f"))); flatAttr > 0)
+            calls.push_back(CallFor(dm_.spGetAttrib, QStringLiteral("@id_attr"), flatAttr));
+    } catch (const std::exception&) {
+        // not a number: the reading logs it and reads no attribute
+    }
     if (calls.empty())
         return;
     try {
         const std::vector<zel::db::CallOutcome> rows = dm_.ZelConnect.prefetch(calls, getElem.timeout());
         calls.clear();
-        for (const zel::db::CallOutcome& outcome : rows) {
-            const auto* found = std::get_if<zel::db::Recordset>(&outcome);
+        for (size_t i = 0; i < elementCalls; ++i) {
+            const auto* found = std::get_if<zel::db::Recordset>(&rows[i]);
             if (!found || found->recordCount() != 1)
                 continue;
             const zel::db::Recordset& row = *found;  // positioned on its one row

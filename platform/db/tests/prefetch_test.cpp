@@ -1,6 +1,7 @@
-// Answers fetched ahead: calls sent together in one round trip, each later
-// call of a component with the same values served from its answer as if it
-// had been made alone; failures and time-outs kept to their own call.
+// Answers fetched ahead: calls sent together in one round trip and one
+// transaction, each later call of a component with the same values served
+// from its answer as if it had been made alone; a failure or time-out kept to
+// its own call, the calls behind it made by the reader itself.
 #include "server_fixture.h"
 
 #include "platform/db/db_error.h"
@@ -27,6 +28,8 @@ protected:
                  IF id = 2000 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF;
                  RETURN QUERY SELECT 1, 'улица ' || id;
                END $$)");
+        sql(R"(CREATE FUNCTION zel.started(id integer DEFAULT NULL)
+               RETURNS TABLE("At" text) LANGUAGE sql AS $$ SELECT now()::text || ' ' || id $$)");
         sql(R"(CREATE FUNCTION zel.get_attr(id integer DEFAULT NULL, kol integer DEFAULT NULL)
                RETURNS TABLE("Kol" integer, "Naim" text) LANGUAGE sql AS $$ SELECT kol + 1, 'ул.' WHERE id > 0 $$)");
     }
@@ -88,14 +91,37 @@ TEST_F(PrefetchTest, CallsAreServedFromTheirAnswersWithoutRoundTrips)
     EXPECT_EQ(Connection::roundTrips() - before, 7) << "the scope dropped what was not taken";
 }
 
+TEST_F(PrefetchTest, ABatchReadsOneStateOfTheDatabase)
+{
+    StoredProc started{connection, u"started;1"_qs, {{u"@id"_qs, u"int"_qs}}};
+    auto startOf = [&](int id) {
+        started.setValue(u"@id"_qs, Variant(int32_t(id)));
+        started.open();
+        return started.recordset()->value(u"At"_qs).toTextOr().section(u' ', 0, -2);
+    };
+    PrefetchScope scope(connection);
+    std::vector<PipelinedCall> calls;
+    for (int id : {1, 2}) {
+        started.setValue(u"@id"_qs, Variant(int32_t(id)));
+        calls.push_back(started.pendingCall());
+    }
+    connection.prefetch(calls, 1);
+    const QString first = startOf(1);
+    EXPECT_EQ(startOf(2), first) << "one transaction for the batch";
+    EXPECT_NE(startOf(3), first) << "a call of its own is a transaction of its own";
+}
+
 TEST_F(PrefetchTest, AFailingCallLeavesTheOthersAndTheConnection)
 {
     PrefetchScope scope(connection);
     prefetchElements({5, -7, 6});
+    const int64_t before = Connection::roundTrips();
     EXPECT_EQ(openElement(5), u"улица 5"_qs);
     EXPECT_EQ(openElement(-7), u"23503 Элемент -7 не найден"_qs);
     EXPECT_FALSE(getElem.isOpen());
-    EXPECT_EQ(openElement(6), u"улица 6"_qs);
+    EXPECT_EQ(Connection::roundTrips() - before, 0);
+    EXPECT_EQ(openElement(6), u"улица 6"_qs) << "not run in the failed batch: made by the reader";
+    EXPECT_EQ(Connection::roundTrips() - before, 1);
     EXPECT_TRUE(connection.isOpen());
     EXPECT_EQ(openElement(8), u"улица 8"_qs) << "the connection is back out of the pipeline";
 }
@@ -115,7 +141,7 @@ TEST_F(PrefetchTest, ALostConnectionFailsTheRestOfTheBatch)
     PrefetchScope scope(connection);
     prefetchElements({1, 2000, 3});
     EXPECT_EQ(openElement(1), u"улица 1"_qs);
-    EXPECT_TRUE(openElement(2000).startsWith(u"08006"_qs));
+    EXPECT_TRUE(openElement(2000).startsWith(u"57P01"_qs)) << "the server's own word on why it ended";
     EXPECT_TRUE(openElement(3).startsWith(u"08006"_qs));
     EXPECT_FALSE(connection.isOpen());
 }

@@ -160,8 +160,8 @@ TEST_F(AddressTest, FastReadDeliversTheTextAndLoadsNoElement)
 
 TEST_F(AddressTest, AFullReadFetchesItsElementsAheadInAFewRoundTrips)
 {
-    // A house with a flat: the text and ids, the elements, then what their
-    // rows name. The first read also prepares the statements of the session.
+    // A house with a flat: the text and ids, the elements with the flat's
+    // attribute, then what their rows name. The first read also prepares the statements of the session.
     const QString adrId = QStringLiteral("c643r34t001s0001h0000003f00012i004");
     const IAddressPtr address = NewAddress(adrId, QStringLiteral("/f166;"));
     ASSERT_TRUE(service.GetAddress(address.get(), zel::VFalse));
@@ -170,7 +170,7 @@ TEST_F(AddressTest, AFullReadFetchesItsElementsAheadInAFewRoundTrips)
         address.setAdrId(adrId);
         const int64_t before = zel::db::Connection::roundTrips();
         ASSERT_TRUE(service.GetAddress(address.get(), zel::VFalse));
-        EXPECT_LE(zel::db::Connection::roundTrips() - before, 5);
+        EXPECT_EQ(zel::db::Connection::roundTrips() - before, 3);
         EXPECT_EQ(address.Street().Naim(), QStringLiteral("Ленина"));
         EXPECT_EQ(address.Street().Attr().Naim(), QStringLiteral("ул."));
         EXPECT_EQ(address.Home().Litera(), QStringLiteral("А"));
