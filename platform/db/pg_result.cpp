@@ -3,8 +3,12 @@
 #include "db_error.h"
 #include "pg_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace zel::db::detail {
 namespace {
@@ -60,14 +64,42 @@ double realOf(QByteArrayView text)
     return text.toByteArray().toDouble();
 }
 
+// An integer as the server writes it; 0 for what is not one (as QByteArray::toInt).
+template <class Int>
+Int integerOf(const char* raw, int length)
+{
+    Int value = 0;
+    const auto [end, error] = std::from_chars(raw, raw + length, value);
+    return error == std::errc() && end == raw + length ? value : 0;
+}
+
+// The name of a column. Every result of a call names the same columns again:
+// the names are made once per thread and shared after that.
+QString columnName(const char* raw)
+{
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    constexpr size_t kMostNames = 4096;  // a program reading ever new tables keeps converting
+    thread_local std::unordered_map<std::string, QString, Hash, std::equal_to<>> names;
+    const std::string_view text(raw);
+    if (const auto it = names.find(text); it != names.end())
+        return it->second;
+    QString name = QString::fromUtf8(raw);
+    if (names.size() < kMostNames)
+        names.emplace(text, name);
+    return name;
+}
+
 Variant valueOf(const Field& field, const char* raw, int length)
 {
     const QByteArrayView text(raw, length);
     switch (field.type) {
     case VarType::Bool: return Variant::fromBool(text == "t");
-    case VarType::I2: return Variant::fromI2(int16_t(text.toByteArray().toShort()));
-    case VarType::I4: return Variant(int32_t(text.toByteArray().toInt()));
-    case VarType::I8: return Variant::fromI8(text.toByteArray().toLongLong());
+    case VarType::I2: return Variant::fromI2(integerOf<int16_t>(raw, length));
+    case VarType::I4: return Variant(integerOf<int32_t>(raw, length));
+    case VarType::I8: return Variant::fromI8(integerOf<int64_t>(raw, length));
     case VarType::R8: return Variant(realOf(text));
     case VarType::Date:
         if (auto date = parseTimestamp(text))
@@ -110,7 +142,7 @@ Recordset readResult(const PGresult* result)
     fields.reserve(columns);
     for (int c = 0; c < columns; ++c) {
         const Oid oid = PQftype(result, c);
-        fields.append(Field{QString::fromUtf8(PQfname(result, c)), typeOf(oid), sizeOf(oid, PQfmod(result, c))});
+        fields.append(Field{columnName(PQfname(result, c)), typeOf(oid), sizeOf(oid, PQfmod(result, c))});
     }
     QList<Row> data;
     data.reserve(rows);

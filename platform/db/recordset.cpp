@@ -1,6 +1,7 @@
 #include "recordset.h"
 
 #include "db_error.h"
+#include "name_index.h"
 
 #include <QSet>
 
@@ -122,10 +123,7 @@ const QList<Field>& Recordset::fields() const
 
 int Recordset::fieldIndex(const QString& name) const
 {
-    for (int i = 0; i < fields_.size(); ++i)
-        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return int(detail::indexOfName(fields_, name, [](const Field& f) -> const QString& { return f.name; }));
 }
 
 int Recordset::recordCount() const

@@ -1,6 +1,7 @@
 #include "stored_proc.h"
 
 #include "db_error.h"
+#include "name_index.h"
 
 #include <QRegularExpression>
 
@@ -37,9 +38,9 @@ Parameter& StoredProc::parameter(const QString& name)
 
 const Parameter& StoredProc::parameter(const QString& name) const
 {
-    for (const Parameter& p : parameters_)
-        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
-            return p;
+    if (const qsizetype i = detail::indexOfName(parameters_, name, [](const Parameter& p) -> const QString& { return p.name(); });
+        i >= 0)
+        return parameters_[i];
     throw DbError(QStringLiteral("Procedure %1 has no parameter %2").arg(procedureName_, name));
 }
 
