@@ -4,36 +4,102 @@
 
 #include "platform/com/ole_date.h"
 
-#include <QRegularExpression>
+#include <cstdio>
+
 
 namespace zel::db::detail {
 
 QByteArray timestampText(double oleDate)
 {
-    return fromOleDate(oleDate).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    const QDateTime at = fromOleDate(oleDate);
+    if (!at.isValid())
+        return {};
+    const QDate d = at.date();
+    const QTime t = at.time();
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(),
+                                t.hour(), t.minute(), t.second(), t.msec());
+    return QByteArray(text, n);
 }
+
+namespace {
+
+// Reads the server's ISO forms left to right; every step fails on what does not fit.
+class TimestampReader {
+public:
+    explicit TimestampReader(QByteArrayView text) : p_(text.begin()), end_(text.end()) {}
+
+    bool atEnd() const { return p_ == end_; }
+    bool take(char c)
+    {
+        if (p_ == end_ || *p_ != c)
+            return false;
+        ++p_;
+        return true;
+    }
+    // From `least` to `most` digits; their value (most <= 9).
+    bool number(int least, int most, int* value, int* count = nullptr)
+    {
+        int n = 0;
+        int v = 0;
+        while (p_ != end_ && n < most && *p_ >= '0' && *p_ <= '9') {
+            v = v * 10 + (*p_ - '0');
+            ++p_;
+            ++n;
+        }
+        if (count)
+            *count = n;
+        *value = v;
+        return n >= least;
+    }
+    bool twoDigits(int* value) { return number(2, 2, value); }
+    bool digitFollows() const { return p_ != end_ && *p_ >= '0' && *p_ <= '9'; }
+
+private:
+    const char* p_;
+    const char* end_;
+};
+
+}  // namespace
 
 std::optional<double> parseTimestamp(QByteArrayView text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^(\d{4,})-(\d\d)-(\d\d)(?: (\d\d):(\d\d):(\d\d)(?:\.(\d{1,6}))?(?:([+-])(\d\d)(?::(\d\d))?(?::(\d\d))?)?)?$)"));
-    const QRegularExpressionMatch m = re.match(QString::fromLatin1(text));
-    if (!m.hasMatch())
+    TimestampReader in(text);
+    int year, month, day;
+    // a year of more than nine digits is no year a date can hold
+    if (!in.number(4, 9, &year) || in.digitFollows() || !in.take('-') || !in.twoDigits(&month) || !in.take('-') ||
+        !in.twoDigits(&day))
         return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!date.isValid())
+    const QDate date(year, month, day);
+    if (in.atEnd())
+        return date.isValid() ? std::optional(toOleDate(date)) : std::nullopt;
+    int hour, minute, second;
+    if (!in.take(' ') || !in.twoDigits(&hour) || !in.take(':') || !in.twoDigits(&minute) || !in.take(':') ||
+        !in.twoDigits(&second))
         return std::nullopt;
-    if (m.capturedLength(4) == 0)
-        return toOleDate(date);
-    const QString fraction = (m.captured(7) + QStringLiteral("000000")).left(6);
-    const int ms = int((fraction.toInt() + 500) / 1000);
-    QDateTime dt(date, QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()), Qt::UTC);
-    dt = dt.addMSecs(ms);
-    if (m.capturedLength(8) > 0) {
-        const int offset = m.captured(9).toInt() * 3600 + m.captured(10).toInt() * 60 + m.captured(11).toInt();
-        const QDateTime utc = dt.addSecs(m.captured(8) == u"+" ? -offset : offset);
-        dt = utc.toLocalTime();
+    int micro = 0;
+    if (in.take('.')) {
+        int digits = 0;
+        if (!in.number(1, 6, &micro, &digits) || in.digitFollows())
+            return std::nullopt;
+        for (; digits < 6; ++digits)
+            micro *= 10;
     }
+    int offset = 0;
+    const bool east = in.take('+');
+    const bool zoned = east || in.take('-');
+    if (zoned) {
+        int h, m = 0, sec = 0;
+        if (!in.twoDigits(&h) || (in.take(':') && !in.twoDigits(&m)) || (in.take(':') && !in.twoDigits(&sec)))
+            return std::nullopt;
+        offset = h * 3600 + m * 60 + sec;
+    }
+    if (!in.atEnd() || !date.isValid())
+        return std::nullopt;
+    QDateTime dt(date, QTime(hour, minute, second), Qt::UTC);
+    dt = dt.addMSecs((micro + 500) / 1000);
+    if (zoned)
+        dt = dt.addSecs(east ? -offset : offset).toLocalTime();
     return toOleDate(dt);
 }
 
