@@ -1,9 +1,9 @@
 // Fetching ahead the calls a full read of an address makes, so that they
 // travel in two round trips instead of one each: first the elements and the
 // flat's attribute, then what each element's row names (its organisations,
-// attribute and level data). The reading itself runs unchanged and takes these answers where its
-// calls match them (same component, same values); a call the guess did not
-// foresee simply goes to the server.
+// attribute and level data). The reading itself runs unchanged and takes
+// these answers where its calls match them (same component, same values); a
+// call the guess did not foresee simply goes to the server.
 #include "adr_reestr_impl.h"
 #include "field_values.h"
 
