@@ -1,7 +1,8 @@
 // Speed of the registry service on one connection to the demo registry: the
-// full and the fast GetAddress of a house-with-flat address, in reads per
-// second, the procedure calls one full read makes and the round trips they
-// travel in (both counted by the client).
+// full and the fast GetAddress of a house-with-flat address read again and
+// again, and the full GetAddress of house after house of a town's streets,
+// each read once; in reads per second, with the procedure calls a read makes
+// and the round trips they travel in (both counted by the client).
 //
 //   scripts/pg-cluster.sh start DIR
 //   scripts/registry-db.sh --dir DIR create zel_demo --demo
@@ -24,8 +25,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <optional>
 
 namespace {
 
@@ -78,43 +80,67 @@ bool RegisterZelLib(const QTemporaryDir& folder)
     return false;
 }
 
-// A house of the registry reached by descending from the countries along the
-// first element of each level that has elements under it, streets preferred,
-// and taken from the middle of its street; its full identifier with flat 12,
-// or empty.
-QString HouseWithFlat(const IAdrReestrPtr& service)
+// A column of the list of the elements of a level under a chain, in list order.
+QStringList ColumnUnder(const IAdrReestrPtr& service, const QString& chain, enLevel level, const QString& column)
+{
+    const IObjectsClassPtr pattern = zel::create<ObjectsClass>();
+    pattern.setLevelAdr(level);
+    pattern.setCodeUp(chain);
+    QStringList values;
+    if (service.GetRsElemAdr(pattern.get(), nullptr, zel::VFalse) < 1)
+        return values;
+    const ZelData::IRecordsetPtr rows = service.rsElemAdr();
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
+        values.push_back(rows.Collect(column).toTextOr());
+    return values;
+}
+
+// The codes of the elements of a level under a chain, in list order.
+QStringList CodesUnder(const IAdrReestrPtr& service, const QString& chain, enLevel level)
+{
+    return ColumnUnder(service, chain, level, QStringLiteral("CodeAdr"));
+}
+
+// The chain under which the first streets of the registry lie, reached by
+// descending from the countries along the first element of each level that
+// has elements under it; empty when there is none.
+std::optional<QString> StreetParent(const IAdrReestrPtr& service)
 {
     static constexpr struct {
         int32_t bit;
         enLevel level;
-    } kPreferred[] = {{2, levHome},  {4, levStreet}, {32, levCity},      {8, levSettlement},
-                      {64, levArea}, {128, levRegion}, {256, levCountry}};
+    } kPreferred[] = {{32, levCity}, {8, levSettlement}, {64, levArea}, {128, levRegion}, {256, levCountry}};
     QString chain;
     for (;;) {
         const int32_t mask = service.CheckLevelAdr(chain);
+        if ((mask & 4) != 0)
+            return chain;
         const auto next = std::find_if(std::begin(kPreferred), std::end(kPreferred),
                                        [&](const auto& p) { return (mask & p.bit) != 0; });
         if (next == std::end(kPreferred))
-            return {};
-        const IObjectsClassPtr pattern = zel::create<ObjectsClass>();
-        pattern.setLevelAdr(next->level);
-        pattern.setCodeUp(chain);
-        if (service.GetRsElemAdr(pattern.get(), nullptr, zel::VFalse) < 1)
-            return {};
-        const ZelData::IRecordsetPtr rows = service.rsElemAdr();
-        if (next->level == levHome) {
-            rows.Move(rows.RecordCount() / 2);
-            chain += rows.Collect(QStringLiteral("CodeAdr")).toTextOr();
-            break;
-        }
-        while (!rows.Eof() && service.CheckLevelAdr(chain + rows.Collect(QStringLiteral("CodeAdr")).toTextOr()) == 0)
-            rows.MoveNext();
-        if (rows.Eof())
-            return {};
-        chain += rows.Collect(QStringLiteral("CodeAdr")).toTextOr();
+            return std::nullopt;
+        const QStringList codes = CodesUnder(service, chain, next->level);
+        const auto inhabited = std::find_if(codes.begin(), codes.end(),
+                                            [&](const QString& code) { return service.CheckLevelAdr(chain + code) != 0; });
+        if (inhabited == codes.end())
+            return std::nullopt;
+        chain += *inhabited;
     }
-    QString adrId = service.GetFullAdrId(chain, levHome);
-    return adrId.insert(adrId.lastIndexOf(u'i'), QStringLiteral("f00012"));
+}
+
+// Full identifiers with flat 12 of the houses of the streets under the
+// chain, street by street, up to the number wanted.
+QStringList HousesWithFlat(const IAdrReestrPtr& service, const QString& chain, qsizetype wanted)
+{
+    QStringList houses;
+    for (const QString& street : CodesUnder(service, chain, levStreet)) {
+        for (QString adrId : ColumnUnder(service, chain + street, levHome, QStringLiteral("AdrId"))) {
+            houses.push_back(adrId.insert(adrId.lastIndexOf(u'i'), QStringLiteral("f00012")));
+            if (houses.size() == wanted)
+                return houses;
+        }
+    }
+    return houses;
 }
 
 IAddressPtr NewAddress(const QString& adrId)
@@ -127,44 +153,41 @@ IAddressPtr NewAddress(const QString& adrId)
     return address;
 }
 
-// Reads as often as it can for the given time; reads per second.
-double ReadsPerSecond(const IAdrReestrPtr& service, const QString& adrId, bool fast, double seconds, int* reads)
-{
-    const IAddressPtr address = NewAddress(adrId);
-    QElapsedTimer timer;
-    timer.start();
-    *reads = 0;
-    while (timer.nsecsElapsed() < qint64(seconds * 1e9)) {
-        for (int i = 0; i < 50; ++i) {
-            address.setAdrId(adrId);
-            address.setAdrOut(QStringLiteral("/f166;"));
-            if (!service.GetAddress(address.get(), zel::toVBool(fast)))
-                throw zel::ComError(QStringLiteral("GetAddress failed: ") + service.Error());
-        }
-        *reads += 50;
-    }
-    return *reads / (timer.nsecsElapsed() / 1e9);
-}
-
-struct PerFullRead {
-    double calls = 0;
-    double roundTrips = 0;
+struct Measured {
+    double readsPerSecond = 0;
+    int reads = 0;
+    double roundTripsPerRead = 0;
+    double callsPerRead = 0;
 };
 
-// Procedure calls and round trips of one full read, as the client sent them.
-PerFullRead CallsPerFullRead(const IAdrReestrPtr& service, const QString& adrId)
+// Reads the addresses in turn, as often as it can for the given time but
+// each at most once when `once` (fewer reads then when the list ends first).
+Measured Reads(const IAdrReestrPtr& service, const QStringList& adrIds, bool fast, double seconds, bool once)
 {
-    constexpr int kReads = 500;
-    const IAddressPtr address = NewAddress(adrId);
-    const int64_t callsBefore = zel::db::Connection::statementsSent();
+    const IAddressPtr address = NewAddress(adrIds.front());
     const int64_t tripsBefore = zel::db::Connection::roundTrips();
-    for (int i = 0; i < kReads; ++i) {
-        address.setAdrId(adrId);
+    const int64_t callsBefore = zel::db::Connection::statementsSent();
+    QElapsedTimer timer;
+    timer.start();
+    Measured m;
+    while (timer.nsecsElapsed() < qint64(seconds * 1e9) && !(once && m.reads == adrIds.size())) {
+        address.setAdrId(adrIds[m.reads % adrIds.size()]);
         address.setAdrOut(QStringLiteral("/f166;"));
-        service.GetAddress(address.get(), zel::VFalse);
+        if (!service.GetAddress(address.get(), zel::toVBool(fast)))
+            throw zel::ComError(QStringLiteral("GetAddress failed: ") + service.Error());
+        ++m.reads;
     }
-    return {double(zel::db::Connection::statementsSent() - callsBefore) / kReads,
-            double(zel::db::Connection::roundTrips() - tripsBefore) / kReads};
+    m.readsPerSecond = m.reads / (timer.nsecsElapsed() / 1e9);
+    m.roundTripsPerRead = double(zel::db::Connection::roundTrips() - tripsBefore) / m.reads;
+    m.callsPerRead = double(zel::db::Connection::statementsSent() - callsBefore) / m.reads;
+    return m;
+}
+
+void Print(const char* what, const Measured& m, int target)
+{
+    std::printf("%-34s %6.0f reads/s (%d reads, %.3f ms each; %.2f calls in %.2f round trips each; target %d/s)\n",
+                what, m.readsPerSecond, m.reads, 1000.0 / m.readsPerSecond, m.callsPerRead, m.roundTripsPerRead,
+                target);
 }
 
 Options ParseOptions(const QStringList& args)
@@ -195,27 +218,25 @@ int main(int argc, char** argv)
                          qPrintable(service.Error()));
             return 1;
         }
-        const QString adrId = HouseWithFlat(service);
-        if (adrId.isEmpty()) {
+        const std::optional<QString> streets = StreetParent(service);
+        const QStringList houses =
+            streets ? HousesWithFlat(service, *streets, qsizetype(options.seconds * 4000)) : QStringList();
+        if (houses.isEmpty()) {
             std::fprintf(stderr, "No house in registry %s\n", qPrintable(options.database));
             return 1;
         }
-        const IAddressPtr sample = NewAddress(adrId);
+        const QStringList one{houses.front()};
+        const IAddressPtr sample = NewAddress(one.front());
         service.GetAddress(sample.get(), zel::VFalse);
         std::printf("registry %s, one connection; address %s\n  %s\n", qPrintable(options.database),
-                    qPrintable(adrId), qPrintable(sample.AdrString()));
+                    qPrintable(one.front()), qPrintable(sample.AdrString()));
 
-        int reads = 0;
-        ReadsPerSecond(service, adrId, false, options.seconds / 5, &reads);  // warm-up
-        const double full = ReadsPerSecond(service, adrId, false, options.seconds, &reads);
-        std::printf("full GetAddress: %8.0f reads/s (%d reads, %.3f ms each; target 1000/s)\n", full, reads,
-                    1000.0 / full);
-        const double fast = ReadsPerSecond(service, adrId, true, options.seconds, &reads);
-        std::printf("fast GetAddress: %8.0f reads/s (%d reads, %.3f ms each; target 10000/s)\n", fast, reads,
-                    1000.0 / fast);
-        const PerFullRead per = CallsPerFullRead(service, adrId);
-        std::printf("per full read: %.2f procedure calls in %.2f round trips\n", per.calls,
-                    per.roundTrips);
+        Reads(service, one, false, options.seconds / 5, false);  // warm-up
+        Print("full GetAddress, same address:", Reads(service, one, false, options.seconds, false), 1000);
+        Print("fast GetAddress, same address:", Reads(service, one, true, options.seconds, false), 10000);
+        // Every house once, none read before but the first: the street's
+        // elements are known from the read of its first house, the house's not.
+        Print("full GetAddress, house after house:", Reads(service, houses.mid(1), false, options.seconds, true), 1000);
         return 0;
     } catch (const zel::ComError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

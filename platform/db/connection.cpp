@@ -168,15 +168,36 @@ int64_t Connection::statementsSent()
     return g_statements.load(std::memory_order_relaxed);
 }
 
-std::vector<CallOutcome> Connection::prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds)
+void Connection::prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds)
 {
-    std::vector<CallOutcome> outcomes = runPipelined(calls, timeoutSeconds);
-    for (size_t i = 0; i < calls.size(); ++i) {
+    // Each waiting outcome stands for one of the calls given.
+    std::vector<bool> counted(prefetched_.size(), false);
+    std::vector<PipelinedCall> missing;
+    for (const PipelinedCall& call : calls) {
+        size_t i = 0;
+        while (i < prefetched_.size() && (counted[i] || prefetched_[i].call != call))
+            ++i;
+        if (i < prefetched_.size())
+            counted[i] = true;
+        else
+            missing.push_back(call);
+    }
+    if (missing.empty())
+        return;
+    std::vector<CallOutcome> outcomes = runPipelined(missing, timeoutSeconds);
+    for (size_t i = 0; i < missing.size(); ++i) {
         const auto* error = std::get_if<DbError>(&outcomes[i]);
         if (!error || error->sqlState() != QLatin1String(sqlstate::NotRun))
-            prefetched_.push_back({calls[i], outcomes[i]});
+            prefetched_.push_back({std::move(missing[i]), std::move(outcomes[i])});
     }
-    return outcomes;
+}
+
+const CallOutcome* Connection::peekPrefetched(const PipelinedCall& call) const
+{
+    for (const Prefetched& waiting : prefetched_)
+        if (waiting.call == call)
+            return &waiting.outcome;
+    return nullptr;
 }
 
 std::optional<CallOutcome> Connection::takePrefetched(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values)

@@ -31,6 +31,7 @@ inline constexpr int kDefaultCommandTimeout = 120;  // seconds
 struct PipelinedCall {
     QByteArray sql;
     std::vector<std::optional<QByteArray>> values;
+    bool operator==(const PipelinedCall&) const = default;
 };
 // What one call of a batch gave: its rows, or the error it met.
 using CallOutcome = std::variant<Recordset, DbError>;
@@ -87,10 +88,13 @@ public:
     // of a stored-procedure component with the same statement and values
     // takes its outcome instead of a round trip; each outcome serves once. A
     // call the batch did not run is left to the reader to make itself.
+    // A call whose outcome is already waiting (as often as it is given) does
+    // not travel again; when every call is waiting, nothing travels.
     // What is not taken is dropped with dropPrefetched() (PrefetchScope).
-    // Gives back a copy of the outcomes too, for a reader whose next calls
-    // depend on these answers.
-    std::vector<CallOutcome> prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds);
+    void prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds);
+    // The waiting outcome of a call, left waiting (null when there is none):
+    // for a reader whose next calls depend on it.
+    const CallOutcome* peekPrefetched(const PipelinedCall& call) const;
     std::optional<CallOutcome> takePrefetched(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values);
     void dropPrefetched() { prefetched_.clear(); }
 

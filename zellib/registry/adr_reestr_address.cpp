@@ -105,6 +105,7 @@ QString TAdrReestr::ReadAddress(IAddress* address, bool fast)
 
     zel::db::StoredProc& proc = dm_.GetFastAddress2;
     const CloseAfter closing(proc);
+    const zel::db::PrefetchScope prefetched(dm_.ZelConnect);
     try {
         proc.close();
         proc.setValue(QStringLiteral("@a_ident"), id);
@@ -113,15 +114,19 @@ QString TAdrReestr::ReadAddress(IAddress* address, bool fast)
         proc.setValue(QStringLiteral("@AdrOut"), out);
         proc.setValue(QStringLiteral("@fmtString"), adr.FmtString());
         proc.setValue(QStringLiteral("@CharSepar"), adr.CharSepar());
+        if (!fast)
+            PrefetchRemembered(id, ElementsOf(address), out);
         proc.open();
         const QString text = TextOf(proc.value(QStringLiteral("@AdrStr")));
         if (!fast) {
             const zel::db::Recordset& row = *proc.recordset();
             const AddressElementList elements = ElementsOf(address);
+            ReadPlanMemo::ElementIds ids{};
             for (int level = kCountry; level <= kHome; ++level) {
-                const int32_t elementId = row.eof() ? 0 : IntOf(row.value(QString::fromUtf16(kIdColumns[level])));
-                elements[level].setid_object(elementId);
+                ids[level] = row.eof() ? 0 : IntOf(row.value(QString::fromUtf16(kIdColumns[level])));
+                elements[level].setid_object(ids[level]);
             }
+            readPlans_.rememberElements(id, ids);
             FillElements(address);
         }
         return text;
@@ -135,7 +140,6 @@ void TAdrReestr::FillElements(IAddress* address)
 {
     const QString adrOut = IAddressPtr(address).AdrOut();
     const AddressElementList elements = ElementsOf(address);
-    const zel::db::PrefetchScope prefetched(dm_.ZelConnect);
     PrefetchElements(elements, adrOut);
     for (int level = kCountry; level <= kHome; ++level) {
         const IObjectsClassPtr& element = elements[level];

@@ -103,6 +103,7 @@ void TAdrReestr::CheckVersion()
                             "Подробнее смотрите log-файл!")
                  .arg(dbVersion, libVersion);
     dm_.ZelConnect.close();
+    readPlans_.clear();
 }
 
 void TAdrReestr::Disconnect()
@@ -116,6 +117,7 @@ void TAdrReestr::Disconnect()
         });
     }
     dm_.ZelConnect.close();
+    readPlans_.clear();
 }
 
 }  // namespace ZelLib

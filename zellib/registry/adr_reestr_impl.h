@@ -10,6 +10,7 @@
 // print flag is on.
 #include "address_elements.h"
 #include "dm_zel.h"
+#include "read_plan_memo.h"
 
 #include "ZelLib_tlb.h"
 #include "platform/com/object.h"
@@ -117,6 +118,7 @@ private:
     bool ReadAddressAtItsDate(IAddress* address, bool fast);
     QString ReadAddress(IAddress* address, bool fast);
     void FillElements(IAddress* address);
+    void PrefetchRemembered(const QString& adrId, const AddressElementList& elements, const QString& adrOut);
     void PrefetchElements(const AddressElementList& elements, const QString& adrOut);
     void FillTypedHome(IHome* home, const QString& afterAttribute, const QString& adrOut);
     void FillRoom(IAddress* address);
@@ -154,6 +156,7 @@ private:
     zel::ComPtr<ZelData::IRecordset> rsRajonEA_;
     zel::ComPtr<ZelData::IRecordset> rsAttributeEA_;
     zel::ComPtr<ZelData::IRecordset> rsElemAdr_;
+    ReadPlanMemo readPlans_;  // of this connection's recent full reads
 };
 
 // The message of a failure as the client reads it.

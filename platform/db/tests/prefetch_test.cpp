@@ -1,7 +1,8 @@
 // Answers fetched ahead: calls sent together in one round trip and one
 // transaction, each later call of a component with the same values served
-// from its answer as if it had been made alone; a failure or time-out kept to
-// its own call, the calls behind it made by the reader itself.
+// from its answer as if it had been made alone; a call whose answer is already
+// waiting not sent again; a failure or time-out kept to its own call, the
+// calls behind it made by the reader itself.
 #include "server_fixture.h"
 
 #include "platform/db/db_error.h"
@@ -89,6 +90,27 @@ TEST_F(PrefetchTest, CallsAreServedFromTheirAnswersWithoutRoundTrips)
     }
     EXPECT_EQ(openElement(7), u"улица 7"_qs);
     EXPECT_EQ(Connection::roundTrips() - before, 7) << "the scope dropped what was not taken";
+}
+
+TEST_F(PrefetchTest, OnlyCallsNotWaitingTravelAndAPeekLeavesTheAnswerWaiting)
+{
+    PrefetchScope scope(connection);
+    prefetchElements({1, 2});
+    const int64_t before = Connection::roundTrips();
+    prefetchElements({2, 1});
+    EXPECT_EQ(Connection::roundTrips() - before, 0) << "both answers were waiting";
+    prefetchElements({1, 1, 3});
+    EXPECT_EQ(Connection::roundTrips() - before, 1) << "the second 1 and the 3 travelled";
+
+    getElem.setValue(u"@id"_qs, Variant(int32_t(3)));
+    const CallOutcome* peeked = connection.peekPrefetched(getElem.pendingCall());
+    ASSERT_NE(peeked, nullptr);
+    EXPECT_EQ(std::get<Recordset>(*peeked).value(u"Naim"_qs).toTextOr(), u"улица 3"_qs);
+    getElem.setValue(u"@id"_qs, Variant(int32_t(4)));
+    EXPECT_EQ(connection.peekPrefetched(getElem.pendingCall()), nullptr);
+    for (int id : {3, 1, 1, 2})
+        EXPECT_EQ(openElement(id), QStringLiteral("улица %1").arg(id));
+    EXPECT_EQ(Connection::roundTrips() - before, 1) << "every call served from its answer, the peeked one too";
 }
 
 TEST_F(PrefetchTest, ABatchReadsOneStateOfTheDatabase)

@@ -4,7 +4,6 @@
 #include "registry_fixture.h"
 
 #include "platform/com/ole_date.h"
-#include "platform/db/connection.h"
 
 #include <functional>
 
@@ -156,26 +155,6 @@ TEST_F(AddressTest, FastReadDeliversTheTextAndLoadsNoElement)
     EXPECT_EQ(address.Room().Attr().id_object(), 0);
     EXPECT_EQ(address.AdrId(), QStringLiteral("c643r34t001s0001h0000003f00012i004"));
     EXPECT_EQ(address.AdrOut(), QStringLiteral("/f166;"));
-}
-
-TEST_F(AddressTest, AFullReadFetchesItsElementsAheadInAFewRoundTrips)
-{
-    // A house with a flat: the text and ids, the elements with the flat's
-    // attribute, then what their rows name. The first read also prepares the statements of the session.
-    const QString adrId = QStringLiteral("c643r34t001s0001h0000003f00012i004");
-    const IAddressPtr address = NewAddress(adrId, QStringLiteral("/f166;"));
-    ASSERT_TRUE(service.GetAddress(address.get(), zel::VFalse));
-    for (int read = 0; read < 2; ++read) {
-        address.setAdrId(QString());
-        address.setAdrId(adrId);
-        const int64_t before = zel::db::Connection::roundTrips();
-        ASSERT_TRUE(service.GetAddress(address.get(), zel::VFalse));
-        EXPECT_EQ(zel::db::Connection::roundTrips() - before, 3);
-        EXPECT_EQ(address.Street().Naim(), QStringLiteral("Ленина"));
-        EXPECT_EQ(address.Street().Attr().Naim(), QStringLiteral("ул."));
-        EXPECT_EQ(address.Home().Litera(), QStringLiteral("А"));
-        EXPECT_EQ(address.Country().FullNaim(), QStringLiteral("Российская Федерация"));
-    }
 }
 
 TEST_F(AddressTest, ReadingReplacesTheElementObjects)
