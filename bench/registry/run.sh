@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Registry service benchmark: full and fast GetAddress on one connection to
-# the demo registry, measured twice. First as the machine schedules the
+# Registry service benchmark: full and fast GetAddress of one address, and
+# full GetAddress of house after house, on one connection to the demo
+# registry, measured twice. First as the machine schedules the
 # program and its server process (on different cores, each answer wakes the
 # other side there); then with both on one core, where the same calls need
 # no wake-up across cores: the difference is what a round trip costs this
