@@ -1,28 +1,16 @@
 #include "probe_test_support.h"
 
 #include "platform/com/class_registry.h"
+#include "platform/settings/testing/test_folder.h"
 
 #include <QApplication>
 #include <QSettings>
-#include <QTemporaryDir>
 
 namespace libprobe::testing {
-namespace {
-
-struct ProcessFolders {
-    QTemporaryDir dir;
-    ProcessFolders()
-    {
-        qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
-        qputenv("ZEL_LOG_DIR", dir.path().toLocal8Bit());
-    }
-};
-
-}  // namespace
 
 void prepareProcess()
 {
-    static ProcessFolders folders;
+    zel::testing::TestFolder();
     static int argc = 1;
     static char name[] = "libprobe_tests";
     static char* argv[] = {name, nullptr};

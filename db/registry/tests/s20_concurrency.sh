@@ -3,16 +3,7 @@
 # element, not two and not an error; two different elements with the same
 # code end with one of them and a clear refusal.
 set -u
-PSQL=/usr/lib/postgresql/15/bin/psql
-db=$ZEL_TEST_DB
-n=0; fails=0
-check() {
-  n=$((n + 1))
-  if [[ "$3" == "$2" ]]; then echo "ok $n - $1"; else echo "not ok $n - $1"; echo "#   want: $2"; echo "#   have: $3"; fails=$((fails + 1)); fi
-}
-act="SELECT 1 FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true);"
-sess() { "$PSQL" -X -At -q -d "$db" -v ON_ERROR_STOP=1 2>&1; }
-tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/session_lib.sh"
 echo "1..8"
 
 # 1. find-or-create of the same street: the first holds its transaction open

@@ -3,19 +3,10 @@
 # (one its street or house data, the other its name): the formatter's part of
 # the element (adr.elem_fmt) ends with both changes, in either order.
 set -u
-PSQL=/usr/lib/postgresql/15/bin/psql
-db=$ZEL_TEST_DB
-n=0; fails=0
-check() {
-  n=$((n + 1))
-  if [[ "$3" == "$2" ]]; then echo "ok $n - $1"; else echo "not ok $n - $1"; echo "#   want: $2"; echo "#   have: $3"; fails=$((fails + 1)); fi
-}
-act="SELECT 1 FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true);"
-sess() { "$PSQL" -X -At -q -d "$db" -v ON_ERROR_STOP=1 2>&1; }
+source "$(dirname "${BASH_SOURCE[0]}")/session_lib.sh"
 q() { "$PSQL" -X -At -d "$db" -c "$1"; }
 diff_rows="SELECT count(*) FROM ((SELECT * FROM adr.elem_fmt EXCEPT ALL SELECT * FROM adr.elem_fmt_src)
                                 UNION ALL (SELECT * FROM adr.elem_fmt_src EXCEPT ALL SELECT * FROM adr.elem_fmt)) d"
-tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 echo "1..6"
 
 street() { echo "SELECT * FROM zel.adrUpdStreet(opkod => 1, id_elemadr => 11, act => 0, prefix => '$1', exchstr => '', exch => 0, spravka => '');"; }

@@ -3,14 +3,7 @@
 SELECT plan(34);
 SELECT lives_ok($$SELECT * FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true)$$, 'activated');
 
--- parts: level, name, code, prefix, exchange text, attribute naim/full/naim1/naim2/showmode,
--- litera, litera type (library values), building, building type, postal code, concernment
-CREATE FUNCTION pg_temp.part(lv int, naim text, code text, an text, af text, sm int,
-    prefix text DEFAULT '', exch text DEFAULT '', lit text DEFAULT NULL, lt int DEFAULT 0,
-    bld text DEFAULT NULL, bt int DEFAULT 0, zip text DEFAULT NULL, conc int DEFAULT 0)
-  RETURNS adr.fmt_elem LANGUAGE sql AS $$
-  SELECT ROW(lv, naim, code, prefix, exch, an, af, an || '-1', an || '-2', sm, lit, lt, bld, bt, zip, conc)::adr.fmt_elem
-$$;
+\ir fmt_part.sql
 
 CREATE TEMP TABLE p (name text PRIMARY KEY, e adr.fmt_elem);
 INSERT INTO p VALUES

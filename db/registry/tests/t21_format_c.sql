@@ -4,12 +4,7 @@
 SELECT plan(5);
 SELECT diag('adr.format_address is the ' || adr.formatter_kind() || ' formatter');
 
-CREATE FUNCTION pg_temp.part(lv int, naim text, code text, an text, af text, sm int,
-    prefix text DEFAULT '', exch text DEFAULT '', lit text DEFAULT NULL, lt int DEFAULT 0,
-    bld text DEFAULT NULL, bt int DEFAULT 0, zip text DEFAULT NULL, conc int DEFAULT 0)
-  RETURNS adr.fmt_elem LANGUAGE sql AS $$
-  SELECT ROW(lv, naim, code, prefix, exch, an, af, an || '-1', an || '-2', sm, lit, lt, bld, bt, zip, conc)::adr.fmt_elem
-$$;
+\ir fmt_part.sql
 CREATE TEMP TABLE p (name text PRIMARY KEY, e adr.fmt_elem);
 INSERT INTO p VALUES
   ('country', pg_temp.part(10, 'Россия', 'c643', '', 'страна', 0)),

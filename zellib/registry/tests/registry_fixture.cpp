@@ -1,27 +1,13 @@
 #include "registry_fixture.h"
 
+#include "platform/settings/testing/test_folder.h"
+
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace ZelLib::testing {
 namespace {
 
-struct ProcessFolders {
-    QTemporaryDir dir;
-    ProcessFolders()
-    {
-        qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
-        qputenv("ZEL_LOG_DIR", dir.path().toLocal8Bit());
-    }
-};
-
-ProcessFolders& processFolders()
-{
-    static ProcessFolders folders;
-    return folders;
-}
-
-[[maybe_unused]] const bool foldersReady = (processFolders(), true);
+[[maybe_unused]] const bool foldersReady = (zel::testing::TestFolder(), true);
 
 QString logFile()
 {
@@ -41,7 +27,7 @@ QByteArray logBytesFrom(qint64 start)
 
 QString TestFolder()
 {
-    return processFolders().dir.path();
+    return zel::testing::TestFolder();
 }
 
 LogTail::LogTail() : start_(QFile(logFile()).size()) {}
