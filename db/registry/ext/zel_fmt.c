@@ -61,33 +61,34 @@ typedef struct Part
 /* Number of fields of adr.fmt_elem, in this order. */
 #define FMT_FIELDS 16
 
-static char *
-field_text(HeapTupleHeader t, TupleDesc desc, int attnum)
+/* One field of a composite value. */
+static Datum
+field_datum(HeapTupleHeader t, TupleDesc desc, int attnum, bool *isnull)
 {
 	HeapTupleData tuple;
-	bool		isnull;
-	Datum		d;
 
 	tuple.t_len = HeapTupleHeaderGetDatumLength(t);
 	ItemPointerSetInvalid(&(tuple.t_self));
 	tuple.t_tableOid = InvalidOid;
 	tuple.t_data = t;
-	d = heap_getattr(&tuple, attnum, desc, &isnull);
+	return heap_getattr(&tuple, attnum, desc, isnull);
+}
+
+static char *
+field_text(HeapTupleHeader t, TupleDesc desc, int attnum)
+{
+	bool		isnull;
+	Datum		d = field_datum(t, desc, attnum, &isnull);
+
 	return isnull ? NULL : TextDatumGetCString(d);
 }
 
 static bool
 field_int(HeapTupleHeader t, TupleDesc desc, int attnum, int32 *value)
 {
-	HeapTupleData tuple;
 	bool		isnull;
-	Datum		d;
+	Datum		d = field_datum(t, desc, attnum, &isnull);
 
-	tuple.t_len = HeapTupleHeaderGetDatumLength(t);
-	ItemPointerSetInvalid(&(tuple.t_self));
-	tuple.t_tableOid = InvalidOid;
-	tuple.t_data = t;
-	d = heap_getattr(&tuple, attnum, desc, &isnull);
 	if (isnull)
 		return false;
 	if (TupleDescAttr(desc, attnum - 1)->atttypid == INT2OID)
