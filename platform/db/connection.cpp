@@ -57,6 +57,18 @@ Outcome waitSocket(PGconn* conn, short events, const Deadline& deadline)
     }
 }
 
+// Reads input until the next result can be taken without waiting.
+Outcome awaitResult(PGconn* conn, const Deadline& deadline)
+{
+    while (PQisBusy(conn)) {
+        if (Outcome o = waitSocket(conn, POLLIN, deadline); o != Outcome::Done)
+            return o;
+        if (!PQconsumeInput(conn))
+            return Outcome::Broken;
+    }
+    return Outcome::Done;
+}
+
 // Sends what is queued and reads every result of the call: the first error
 // result, otherwise the last result with rows.
 Outcome collect(PGconn* conn, const Deadline& deadline, detail::ResultPtr* kept, detail::ResultPtr* error)
@@ -73,12 +85,8 @@ Outcome collect(PGconn* conn, const Deadline& deadline, detail::ResultPtr* kept,
             return Outcome::Broken;
     }
     for (;;) {
-        while (PQisBusy(conn)) {
-            if (Outcome o = waitSocket(conn, POLLIN, deadline); o != Outcome::Done)
-                return o;
-            if (!PQconsumeInput(conn))
-                return Outcome::Broken;
-        }
+        if (Outcome o = awaitResult(conn, deadline); o != Outcome::Done)
+            return o;
         detail::ResultPtr result(PQgetResult(conn));
         if (!result)
             return Outcome::Done;
@@ -97,12 +105,8 @@ std::atomic<int64_t> g_statements{0};
 // Reads the synchronisation point that closes one call of a pipeline.
 Outcome readSync(PGconn* conn, const Deadline& deadline)
 {
-    while (PQisBusy(conn)) {
-        if (Outcome o = waitSocket(conn, POLLIN, deadline); o != Outcome::Done)
-            return o;
-        if (!PQconsumeInput(conn))
-            return Outcome::Broken;
-    }
+    if (Outcome o = awaitResult(conn, deadline); o != Outcome::Done)
+        return o;
     detail::ResultPtr sync(PQgetResult(conn));
     return sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC ? Outcome::Done : Outcome::Broken;
 }
