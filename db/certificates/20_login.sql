@@ -145,12 +145,15 @@ CREATE FUNCTION zel.UpdUser(id integer DEFAULT NULL, access integer DEFAULT NULL
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
   p_id integer := spr.nz_id(UpdUser.id);
-  p_login text := btrim(spr.txt(sqllogin, 'Логин', 20));
-  p_naim text := btrim(spr.txt(UpdUser.naim, 'Имя', 20));
-  p_pass text := spr.txt(pass, 'Пароль', 100);
+  p_login text;
+  p_naim text;
+  p_pass text;
   p_access integer := coalesce(UpdUser.access, 0);
 BEGIN
   PERFORM spr.require_admin('изменять пользователей');
+  p_login := btrim(spr.txt(sqllogin, 'Логин', 20));
+  p_naim := btrim(spr.txt(UpdUser.naim, 'Имя', 20));
+  p_pass := spr.txt(pass, 'Пароль', 100);
   IF p_access NOT BETWEEN 0 AND 2 THEN
     RAISE EXCEPTION 'Неверный уровень доступа %: 0 оператор, 1 администратор, 2 консультант', p_access USING ERRCODE = '22023';
   END IF;
@@ -228,9 +231,10 @@ CREATE FUNCTION zel.InsAdr_Edit(idempl integer DEFAULT NULL, adr_id text DEFAULT
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
   lvl smallint;
-  p_adr text := btrim(spr.txt(adr_id, 'Адресный идентификатор', 100));
+  p_adr text;
 BEGIN
   PERFORM spr.require_session();
+  p_adr := btrim(spr.txt(adr_id, 'Адресный идентификатор', 100));
   SELECT e.access INTO lvl FROM spr.employee e WHERE e.employee_id = idempl;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'Пользователь % не найден', idempl USING ERRCODE = '23503';

@@ -177,12 +177,13 @@ CREATE FUNCTION zel.UpdObj(id integer DEFAULT NULL, naim text DEFAULT NULL, ised
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
   k integer := spr.nz_id(UpdObj.id);
-  p_naim text := btrim(spr.txt(UpdObj.naim, 'Наименование', 250));
+  p_naim text;
   cur_is_obj boolean := true;
   cur_code text;
   next_code integer;
 BEGIN
   PERFORM spr.require_admin('изменять справочник объектов недвижимости');
+  p_naim := btrim(spr.txt(UpdObj.naim, 'Наименование', 250));
   -- one writer of the book at a time (duplicate names, next code)
   PERFORM pg_advisory_xact_lock(hashtextextended('spr.obj', 0));
   IF isedit IS NULL OR isedit NOT IN (0, 1) THEN
@@ -298,10 +299,11 @@ CREATE FUNCTION zel.UpdIAR(id integer DEFAULT NULL, userid integer DEFAULT NULL,
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
   k integer := spr.nz_id(UpdIAR.id);
-  p_prim text := spr.txt(UpdIAR.prim, 'Примечание', 250);
+  p_prim text;
   d date := spr.nz_ts(UpdIAR.date_iar)::date;
 BEGIN
   PERFORM spr.require_writer();
+  p_prim := spr.txt(UpdIAR.prim, 'Примечание', 250);
   IF spr.edit_op(isedit) = 2 THEN
     DELETE FROM spr.iar i WHERE i.id_iar = k;
     IF NOT FOUND THEN

@@ -280,16 +280,22 @@ CREATE FUNCTION zel.UpdateSpec(a_id integer DEFAULT NULL, typereg integer DEFAUL
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
   k integer := UpdateSpec.a_id;
-  v_typereg smallint := spr.in_range(typereg, -1, 1, -1, 'Тип регистрации');
-  v_whotype smallint := spr.in_range(UpdateSpec.a_whotype, -1, 2, -1, 'Заявитель');
+  v_typereg smallint;
+  v_whotype smallint;
   v_finished boolean := spr.flag(UpdateSpec.a_finished);
   v_payed boolean := spr.flag(UpdateSpec.a_payed);
-  v_come date := spr.date_text(UpdateSpec.a_come, 'Дата поступления документов');
-  v_went date := spr.date_text(UpdateSpec.a_went, 'Дата выдачи');
-  v_datereg date := spr.date_text(UpdateSpec.a_datereg, 'Дата регистрации');
-  v_paydate date := spr.date_text(UpdateSpec.a_paydate, 'Дата оплаты');
+  v_come date;
+  v_went date;
+  v_datereg date;
+  v_paydate date;
 BEGIN
   PERFORM spr.require_writer();
+  v_typereg := spr.in_range(typereg, -1, 1, -1, 'Тип регистрации');
+  v_whotype := spr.in_range(UpdateSpec.a_whotype, -1, 2, -1, 'Заявитель');
+  v_come := spr.date_text(UpdateSpec.a_come, 'Дата поступления документов');
+  v_went := spr.date_text(UpdateSpec.a_went, 'Дата выдачи');
+  v_datereg := spr.date_text(UpdateSpec.a_datereg, 'Дата регистрации');
+  v_paydate := spr.date_text(UpdateSpec.a_paydate, 'Дата оплаты');
   PERFORM spr.lock_spravka(k);
   UPDATE spr.spravka x
      SET a_typereg = v_typereg, a_whotype = v_whotype, a_finished = v_finished, a_payed = v_payed,
@@ -317,9 +323,10 @@ CREATE FUNCTION zel.UpdSpravState(id integer DEFAULT NULL, annul integer DEFAULT
   RETURNS SETOF zel.t_result
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
-  v smallint := spr.in_range(coalesce(UpdSpravState.annul, -1), 0, 2, 0, 'Текущее состояние справки');
+  v smallint;
 BEGIN
   PERFORM spr.require_writer();
+  v := spr.in_range(coalesce(UpdSpravState.annul, -1), 0, 2, 0, 'Текущее состояние справки');
   PERFORM spr.lock_spravka(UpdSpravState.id);
   UPDATE spr.spravka x SET annul = v WHERE x.a_id = UpdSpravState.id;
   RETURN QUERY SELECT 0;
@@ -430,9 +437,10 @@ CREATE FUNCTION zel.UpdDocument(id_spravka integer DEFAULT NULL, docname text DE
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
   k integer;
-  p_name text := btrim(spr.txt(docname, 'Название документа', 250));
+  p_name text;
 BEGIN
   PERFORM spr.require_writer();
+  p_name := btrim(spr.txt(docname, 'Название документа', 250));
   PERFORM spr.lock_spravka(id_spravka);
   IF p_name = '' THEN
     RAISE EXCEPTION 'Не указано название документа' USING ERRCODE = '23502';

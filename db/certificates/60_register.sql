@@ -37,20 +37,31 @@ CREATE FUNCTION spr.register(nstart integer, nend integer, datestart text, datee
 DECLARE
   n1 integer := spr.nz_id(nstart);
   n2 integer := spr.nz_id(nend);
-  d1 date := spr.filter_date(left(datestart, 20), 'Дата регистрации с');
-  d2 date := spr.filter_date(left(dateend, 20), 'Дата регистрации по');
-  w1 date := spr.filter_date(left(went1, 20), 'Выданные с');
-  w2 date := spr.filter_date(left(went2, 20), 'Выданные по');
-  k_whom text := spr.name_key(spr.txt(whomto, 'Кому выдана', 200));
-  k_prev text := spr.name_key(spr.txt(prevadr, 'Предыдущий адрес', 300));
-  k_obj text := spr.name_key(spr.txt(objecttype, 'Объект недвижимости', 250));
-  k_kad text := spr.name_key(spr.txt(knumber, 'Кадастровый номер', 50));
+  d1 date;
+  d2 date;
+  w1 date;
+  w2 date;
+  k_whom text;
+  k_prev text;
+  k_obj text;
+  k_kad text;
   keys text[];
-  rk text := spr.rajon_key(spr.txt(id_raicity, 'Район', 100));
-  tmpl text := btrim(spr.txt(formatadr, 'Формат адреса', 250));
-  sep text := coalesce(spr.txt(chars, 'Разделитель', 10), '');
+  rk text;
+  tmpl text;
+  sep text;
 BEGIN
   PERFORM spr.require_session();
+  d1 := spr.filter_date(left(datestart, 20), 'Дата регистрации с');
+  d2 := spr.filter_date(left(dateend, 20), 'Дата регистрации по');
+  w1 := spr.filter_date(left(went1, 20), 'Выданные с');
+  w2 := spr.filter_date(left(went2, 20), 'Выданные по');
+  k_whom := spr.name_key(spr.txt(whomto, 'Кому выдана', 200));
+  k_prev := spr.name_key(spr.txt(prevadr, 'Предыдущий адрес', 300));
+  k_obj := spr.name_key(spr.txt(objecttype, 'Объект недвижимости', 250));
+  k_kad := spr.name_key(spr.txt(knumber, 'Кадастровый номер', 50));
+  rk := spr.rajon_key(spr.txt(id_raicity, 'Район', 100));
+  tmpl := btrim(spr.txt(formatadr, 'Формат адреса', 250));
+  sep := coalesce(spr.txt(chars, 'Разделитель', 10), '');
   IF isannul IS NOT NULL AND isannul NOT IN (0, 1) THEN
     RAISE EXCEPTION 'Неверное значение isannul %: 1 действующие, 0 аннулированные, Null все', isannul USING ERRCODE = '22023';
   END IF;
@@ -140,17 +151,22 @@ CREATE FUNCTION zel.SprRepDone1(start_date text DEFAULT NULL, end_date text DEFA
   RETURNS SETOF zel.t_statement
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
-  d1 date := spr.date_text(left(start_date, 14), 'Период с');
-  d2 date := spr.date_text(left(end_date, 14), 'Период по');
+  d1 date;
+  d2 date;
   y1 date;
   u integer := spr.nz_id(n_user);
-  p integer := spr.in_range(period, 0, 2, 0, 'Период');
-  f integer := spr.in_range(finish, 0, 2, 0, 'Выданные');
-  pd integer := spr.in_range(payed, 0, 2, 0, 'Оплаченные');
+  p integer;
+  f integer;
+  pd integer;
   c record;
   n integer := 0;
 BEGIN
   PERFORM spr.require_session();
+  d1 := spr.date_text(left(start_date, 14), 'Период с');
+  d2 := spr.date_text(left(end_date, 14), 'Период по');
+  p := spr.in_range(period, 0, 2, 0, 'Период');
+  f := spr.in_range(finish, 0, 2, 0, 'Выданные');
+  pd := spr.in_range(payed, 0, 2, 0, 'Оплаченные');
   IF d1 IS NULL OR d2 IS NULL THEN
     RAISE EXCEPTION 'Не задан период ведомости' USING ERRCODE = '23502';
   END IF;
