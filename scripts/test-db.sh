@@ -12,7 +12,7 @@
 # Usage: scripts/test-db.sh [CLUSTER_DIR]
 #   Without CLUSTER_DIR a temporary folder is used and removed afterwards.
 #   ZEL_PGPORT picks the port; by default a free one is chosen.
-#   ZEL_TEST_DB_ONLY=certificates runs the certificate database's tests only.
+#   ZEL_TEST_DB_ONLY=registry or =certificates runs that database's tests only.
 # Works as root (the server then runs as "postgres") and as a normal user.
 set -uo pipefail
 
@@ -100,7 +100,9 @@ done
 
 # The certificate database, linked to a copy of the registry fixture.
 cert_tests=$root/db/certificates/tests
-if "$here/registry-db.sh" copy zel_test_tmpl zel_cert_registry >/dev/null \
+if [ "${ZEL_TEST_DB_ONLY:-}" = registry ]; then
+  :
+elif "$here/registry-db.sh" copy zel_test_tmpl zel_cert_registry >/dev/null \
    && "$here/cert-db.sh" create zel_cert_tmpl --replace --registry zel_cert_registry >/dev/null \
    && q -d zel_cert_tmpl -f "$cert_tests/fixture.sql" >/dev/null \
    && q -d zel_cert_tmpl -c "CREATE SCHEMA tap; CREATE EXTENSION pgtap SCHEMA tap" >/dev/null; then
