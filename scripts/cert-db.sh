@@ -172,11 +172,13 @@ cmd_demo() {
       *) die "unknown option '$1'" ;;
     esac
   done
-  local addr
-  addr=$(mktemp); trap 'rm -f "$addr"' RETURN
-  psql_admin -d "$regdb" -At -F $'\t' -f "$here/demo/registry_addresses.sql" >"$addr"
-  "$PY" "$here/demo/certificates.py" --scale "$scale" --seed "$seed" --addresses "$addr" \
-    | psql_admin -d "$db" -1 -f - >/dev/null
+  local addr rc=0
+  addr=$(mktemp)
+  psql_admin -d "$regdb" -At -F $'\t' -f "$here/demo/registry_addresses.sql" >"$addr" \
+    && "$PY" "$here/demo/certificates.py" --scale "$scale" --seed "$seed" --addresses "$addr" \
+         | psql_admin -d "$db" -1 -f - >/dev/null || rc=$?
+  rm -f "$addr"
+  [ $rc = 0 ] || die "the demo did not load"
   psql_admin -d "$db" -c "VACUUM ANALYZE" >/dev/null
 }
 
