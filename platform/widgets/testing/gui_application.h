@@ -2,7 +2,7 @@
 // The one application object of a test program with windows (offscreen).
 #include <QApplication>
 
-namespace ZelLib::testing {
+namespace zel::widgets::testing {
 
 inline QApplication& GuiApplication()
 {
@@ -15,4 +15,4 @@ inline QApplication& GuiApplication()
     return *app;
 }
 
-}  // namespace ZelLib::testing
+}  // namespace zel::widgets::testing

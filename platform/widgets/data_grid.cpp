@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace ZelLib {
+namespace zel::widgets {
 namespace {
 
 class LiquidatedRowDelegate : public QStyledItemDelegate {
@@ -112,4 +112,4 @@ void DataGrid::currentMoved()
     emit currentRowChanged(currentRow());
 }
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

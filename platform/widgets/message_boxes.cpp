@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace ZelLib {
+namespace zel::widgets {
 
 void ErrorBox(QWidget* parent, const QString& text)
 {
@@ -35,4 +35,4 @@ DataMessagesInBoxes::~DataMessagesInBoxes()
     zel::db::setUserMessageHook(std::move(previous_));
 }
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

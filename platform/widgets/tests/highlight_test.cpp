@@ -1,11 +1,11 @@
-#include "zellib/dialog/highlight.h"
+#include "platform/widgets/highlight.h"
 
 #include <QApplication>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
 
-using namespace ZelLib;
+using namespace zel::widgets;
 
 namespace {
 QColor base(const QWidget& w)

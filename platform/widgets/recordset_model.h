@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace ZelLib {
+namespace zel::widgets {
 
 enum class ColumnKind { Text, Date, DateTime, Motive };
 
@@ -91,4 +91,4 @@ private:
 // The Russian word of a reason of liquidation (enMotiveLikv).
 QString MotiveText(int motive);
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

@@ -15,7 +15,7 @@
 
 class QLineEdit;
 
-namespace ZelLib::testing {
+namespace zel::widgets::testing {
 
 class ModalScript : public QObject {
     Q_OBJECT
@@ -63,4 +63,4 @@ T* Child(const QWidget* window, const QString& name)
 void PressEditorButton(const QWidget* window, const QString& editor, int button);
 void ClickButton(const QWidget* window, const QString& name);
 
-}  // namespace ZelLib::testing
+}  // namespace zel::widgets::testing

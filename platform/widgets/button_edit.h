@@ -6,7 +6,7 @@
 
 class QAction;
 
-namespace ZelLib {
+namespace zel::widgets {
 
 class ButtonEdit : public QLineEdit {
     Q_OBJECT
@@ -28,4 +28,4 @@ private:
     QAction* clear_;
 };
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

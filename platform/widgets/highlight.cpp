@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QWidget>
 
-namespace ZelLib {
+namespace zel::widgets {
 namespace {
 
 QColor controlColour(const QWidget* control)
@@ -37,4 +37,4 @@ void ResetHighlight(QWidget* control)
                                                                           : QApplication::palette().color(QPalette::Button));
 }
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

@@ -6,7 +6,7 @@
 
 #include <QTableView>
 
-namespace ZelLib {
+namespace zel::widgets {
 
 class DataGrid : public QTableView {
     Q_OBJECT
@@ -32,4 +32,4 @@ private:
     RecordsetModel* model_;
 };
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

@@ -1,16 +1,16 @@
 // The item model over recordsets: the Russian sort of the display text, the
 // search by prefix, liquidated rows, and the grid's current row kept across
 // a re-sort.
-#include "gui_application.h"
+#include "platform/widgets/testing/gui_application.h"
 
-#include "zellib/dialog/data_grid.h"
-#include "zellib/dialog/recordset_model.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/recordset_model.h"
 
 #include "platform/com/ole_date.h"
 
 #include <gtest/gtest.h>
 
-using namespace ZelLib;
+using namespace zel::widgets;
 using zel::Variant;
 using zel::db::Field;
 using zel::db::Recordset;
@@ -54,7 +54,7 @@ RecordsetModel& StreetModel(RecordsetModel& model)
 
 TEST(RecordsetModel, SortsByDisplayTextInRussianOrderBothWays)
 {
-    ZelLib::testing::GuiApplication();
+    zel::widgets::testing::GuiApplication();
     RecordsetModel model;
     StreetModel(model).sort(1, Qt::AscendingOrder);
     // Cyrillic in alphabet order with Ё beside Е, Latin letters apart; the
@@ -77,7 +77,7 @@ TEST(RecordsetModel, SortsByDisplayTextInRussianOrderBothWays)
 
 TEST(RecordsetModel, FindsByPrefixCaseSensitiveInTheOrderShownAndIdsByValue)
 {
-    ZelLib::testing::GuiApplication();
+    zel::widgets::testing::GuiApplication();
     RecordsetModel model;
     StreetModel(model).sort(1, Qt::AscendingOrder);
     struct Case {
@@ -100,7 +100,7 @@ TEST(RecordsetModel, FindsByPrefixCaseSensitiveInTheOrderShownAndIdsByValue)
 
 TEST(RecordsetModel, TellsLiquidatedRowsByTheViewingDate)
 {
-    ZelLib::testing::GuiApplication();
+    zel::widgets::testing::GuiApplication();
     RecordsetModel model;
     StreetModel(model);
     const int row = model.findId(QStringLiteral("id_elemAdr"), 3);
@@ -117,7 +117,7 @@ TEST(RecordsetModel, TellsLiquidatedRowsByTheViewingDate)
 
 TEST(RecordsetModel, GridKeepsItsCurrentElementWhenResortedAndStartsOnTheFirstRowOfANewList)
 {
-    ZelLib::testing::GuiApplication();
+    zel::widgets::testing::GuiApplication();
     RecordsetModel model;
     StreetModel(model);
     DataGrid grid(&model);

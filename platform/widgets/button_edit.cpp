@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-namespace ZelLib {
+namespace zel::widgets {
 namespace {
 
 QIcon glyph(const QString& text, int pixelSize)
@@ -60,4 +60,4 @@ void ButtonEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace ZelLib {
+namespace zel::widgets {
 
 void ErrorBox(QWidget* parent, const QString& text);
 bool ConfirmBox(QWidget* parent, const QString& text);  // true for Yes
@@ -25,4 +25,4 @@ private:
     zel::db::UserMessageHook previous_;
 };
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

@@ -1,4 +1,4 @@
-#include "lib_vis_cx.h"
+#include "look.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -9,7 +9,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace ZelLib {
+namespace zel::widgets {
 namespace {
 
 constexpr char kFlatProperty[] = "zelFlatStyle";
@@ -56,4 +56,4 @@ bool IsFlatStyle(const QWidget* form)
     return form->property(kFlatProperty).toBool();
 }
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace ZelLib {
+namespace zel::widgets {
 namespace {
 
 QString variantText(const zel::Variant& value, ColumnKind kind)
@@ -255,4 +255,4 @@ void RecordsetModel::setIndicatorRow(int row)
         emit headerDataChanged(Qt::Vertical, row, row);
 }
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

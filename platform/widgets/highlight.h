@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace ZelLib {
+namespace zel::widgets {
 
 inline const QColor kHighlightYellow(0xFD, 0xFE, 0xD6);  // blue-green-red bytes D6 FE FD
 inline const QColor kHighlightBlue(0xD6, 0xFA, 0xFE);    // blue-green-red bytes FE FA D6
@@ -15,4 +15,4 @@ void ToggleHighlight(QWidget* control);
 // Light yellow becomes the window colour again, any other colour the button-face colour.
 void ResetHighlight(QWidget* control);
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace ZelLib::testing {
+namespace zel::widgets::testing {
 
 ModalScript::ModalScript(int timeoutMs) : timeoutMs_(timeoutMs)
 {
@@ -89,4 +89,4 @@ void ClickButton(const QWidget* window, const QString& name)
     button->click();
 }
 
-}  // namespace ZelLib::testing
+}  // namespace zel::widgets::testing
