@@ -37,15 +37,17 @@ AdminSession::AdminSession(const QString& connectionString)
     // Where the connection really went: the tools go to the same place.
     const zel::db::Recordset where = connection_.execute(QStringLiteral(
         "SELECT current_setting('server_version_num')::integer, current_setting('port'), session_user::text,"
-        " (inet_server_addr() IS NULL)::integer, split_part(current_setting('unix_socket_directories'), ',', 1)"));
+        " (inet_server_addr() IS NULL)::integer"));
     serverVersion_ = where.at(0, 0).toInt32Or(0);
     port_ = where.at(0, 1).toTextOr();
     user_ = where.at(0, 2).toTextOr();
     const bool overSocket = where.at(0, 3).toInt32Or(0) != 0;
-    // A socket connection the string did not place went to the server's first socket folder.
+    // A socket connection the string did not place went where the client
+    // library looks by itself: $PGHOST, else its default folder (which the
+    // tools, built with the same library, also find).
     host_ = parameter(parameters, "host");
     if (host_.isEmpty() && overSocket)
-        host_ = where.at(0, 4).toTextOr().trimmed();
+        host_ = qEnvironmentVariable("PGHOST");
     const QString password = parameter(parameters, "password");
     if (!password.isEmpty())
         passwordFile_ = std::make_unique<PasswordFile>(password);

@@ -29,7 +29,7 @@ QString archiveListingError(const QString& toolErrors)
                               "Восстановите его на сервере той же или более новой версии.")
             .arg(version);
     if (text.contains(QStringLiteral("does not appear to be a valid archive"))
-        || text.contains(QStringLiteral("did not find magic string")))
+        || text.contains(QStringLiteral("did not find magic string")) || text.contains(QStringLiteral("input file is too short")))
         return QStringLiteral("Файл не является архивом базы данных (%1)").arg(text);
     if (text.contains(QStringLiteral("unexpected end of file")) || text.contains(QStringLiteral("could not read")))
         return QStringLiteral("Архив повреждён или записан не полностью (%1)").arg(text);

@@ -81,6 +81,7 @@ TEST(ArchiveMessages, ToolErrorsToldPlainly)
         {true, "pg_restore: error: unsupported version (1.16) in file header", "более новой версией pg_dump (формат 1.16)"},
         {true, "pg_restore: error: input file does not appear to be a valid archive", "не является архивом"},
         {true, "pg_restore: error: did not find magic string in file header", "не является архивом"},
+        {true, "pg_restore: error: input file is too short (read 0, expected 5)", "не является архивом"},
         {true, "pg_restore: error: could not read from input file: end of file", "повреждён"},
         {true, "pg_restore: error: something else", "something else"},
         {false,
