@@ -342,47 +342,45 @@ std::unique_ptr<AdminSession> MainWindow::openAdminSession()
     }
 }
 
-void MainWindow::backup()
+void MainWindow::administer(const std::function<QString(QWidget*)>& chooseFile, const QString& failure,
+                            const std::function<QString(AdminSession&, const QString&)>& task)
 {
     const std::unique_ptr<AdminSession> session = openAdminSession();
     if (!session)
         return;
-    const QString chosen = prompts_.backupFile(this);
-    if (chosen.isEmpty())
+    const QString file = chooseFile(this);
+    if (file.isEmpty())
         return;
     try {
+        QString done;
         {
             const Busy busy(this);
-            backupDatabase(*session, database_->text(), backupFileName(chosen));
+            done = task(*session, file);
         }
-        showMessage(this, MessageKind::Information, QStringLiteral("Сохранение БД завершено"));
+        showMessage(this, MessageKind::Information, done);
     } catch (const zel::ComError& e) {
-        showMessage(this, MessageKind::Error, QStringLiteral("Ошибка сохранения БД: ") + e.message());
+        showMessage(this, MessageKind::Error, failure + e.message());
     }
+}
+
+void MainWindow::backup()
+{
+    administer(prompts_.backupFile, QStringLiteral("Ошибка сохранения БД: "), [this](AdminSession& session, const QString& file) {
+        backupDatabase(session, database_->text(), backupFileName(file));
+        return QStringLiteral("Сохранение БД завершено");
+    });
 }
 
 void MainWindow::restore()
 {
-    const std::unique_ptr<AdminSession> session = openAdminSession();
-    if (!session)
-        return;
-    const QString archive = prompts_.archiveFile(this);
-    if (archive.isEmpty())
-        return;
-    try {
-        RestoreOutcome outcome;
-        {
-            const Busy busy(this);
-            outcome = restoreDatabase(*session, database_->text(), archive, zel::settings::readClientLogin());
-        }
-        QString text = QStringLiteral("Восстановление базы данных завершено!");
+    administer(prompts_.archiveFile, QStringLiteral("Ошибка восстановления БД: "), [this](AdminSession& session, const QString& file) {
+        const RestoreOutcome outcome = restoreDatabase(session, database_->text(), file, zel::settings::readClientLogin());
+        QString done = QStringLiteral("Восстановление базы данных завершено!");
         if (!outcome.keptDatabase.isEmpty())
-            text += QStringLiteral("\nПрежняя база сохранена под именем \"%1\"; удалите её, когда она станет не нужна.")
+            done += QStringLiteral("\nПрежняя база сохранена под именем \"%1\"; удалите её, когда она станет не нужна.")
                         .arg(outcome.keptDatabase);
-        showMessage(this, MessageKind::Information, text);
-    } catch (const zel::ComError& e) {
-        showMessage(this, MessageKind::Error, QStringLiteral("Ошибка восстановления БД: ") + e.message());
-    }
+        return done;
+    });
 }
 
 }  // namespace regadmin

@@ -67,6 +67,10 @@ private:
     void showAddresses();
     void chooseStartAddress();
     std::unique_ptr<AdminSession> openAdminSession();
+    // The server check and the administration connection, the file asked
+    // for, then the task under the wait cursor: its message, or the failure's.
+    void administer(const std::function<QString(QWidget*)>& chooseFile, const QString& failure,
+                    const std::function<QString(AdminSession&, const QString&)>& task);
     void backup();
     void restore();
 
