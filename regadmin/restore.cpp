@@ -106,9 +106,12 @@ private:
 
 }  // namespace
 
-QString keptDatabaseName(const QString& database, const QDateTime& when)
+QString keptDatabaseName(const QString& database, const QDateTime& when, int attempt)
 {
-    return withSuffix(database, QStringLiteral("_old_") + when.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    QString suffix = QStringLiteral("_old_") + when.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    if (attempt > 1)
+        suffix += QStringLiteral("_%1").arg(attempt);
+    return withSuffix(database, suffix);
 }
 
 RestoreOutcome restoreDatabase(AdminSession& session, const QString& database, const QString& archive,
@@ -146,9 +149,10 @@ RestoreOutcome restoreDatabase(AdminSession& session, const QString& database, c
     RestoreOutcome outcome;
     QString swap;
     if (session.databaseExists(database)) {
-        outcome.keptDatabase = keptDatabaseName(database, QDateTime::currentDateTime());
-        for (int n = 2; session.databaseExists(outcome.keptDatabase); ++n)
-            outcome.keptDatabase = withSuffix(database, keptDatabaseName(QString(), QDateTime::currentDateTime()) + QStringLiteral("_%1").arg(n));
+        const QDateTime now = QDateTime::currentDateTime();
+        outcome.keptDatabase = keptDatabaseName(database, now);
+        for (int attempt = 2; session.databaseExists(outcome.keptDatabase); ++attempt)
+            outcome.keptDatabase = keptDatabaseName(database, now, attempt);
         swap = QStringLiteral("ALTER DATABASE %1 RENAME TO %2; ")
                    .arg(admin.quoteIdentifier(database), admin.quoteIdentifier(outcome.keptDatabase));
     }

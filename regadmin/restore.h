@@ -18,9 +18,10 @@ struct RestoreOutcome {
     QString keptDatabase;  // the name the replaced database now has; empty when there was none
 };
 
-// The name under which a replaced database is kept: name_old_yyyyMMdd_hhmmss,
-// the name shortened so that the whole fits the server's limit of 63 bytes.
-QString keptDatabaseName(const QString& database, const QDateTime& when);
+// The name under which a replaced database is kept: name_old_yyyyMMdd_hhmmss
+// (with "_2", "_3" ... for later attempts of the same second), the name
+// shortened so that the whole fits the server's limit of 63 bytes.
+QString keptDatabaseName(const QString& database, const QDateTime& when, int attempt = 1);
 
 // Throws zel::ComError (or zel::db::DbError) with a message for the administrator.
 RestoreOutcome restoreDatabase(AdminSession& session, const QString& database, const QString& archive,

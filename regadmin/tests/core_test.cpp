@@ -63,6 +63,7 @@ TEST(Names, BackupFileAndKeptDatabase)
 
     const QDateTime when(QDate(2026, 12, 15), QTime(9, 5, 7));
     EXPECT_EQ(keptDatabaseName(QStringLiteral("VezU_dudovu"), when), QStringLiteral("VezU_dudovu_old_20261215_090507"));
+    EXPECT_EQ(keptDatabaseName(QStringLiteral("VezU_dudovu"), when, 2), QStringLiteral("VezU_dudovu_old_20261215_090507_2"));
     // Cyrillic takes two bytes a letter; the whole must stay within 63 bytes.
     const QString longName = QString(40, QChar(0x0440));
     const QString kept = keptDatabaseName(longName, when);
