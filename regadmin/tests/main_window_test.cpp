@@ -10,6 +10,7 @@
 
 #include "ZelForm3_stubs.h"
 #include "platform/com/object.h"
+#include "zellib/dialog/testing/modal_script.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace regadmin::testing {
 namespace {
@@ -272,6 +274,51 @@ TEST_F(AdminWindow, MaintenanceButtonsCallTheFormsObject)
     EXPECT_TRUE(messages_[0].text.startsWith(QStringLiteral("Формы ведения реестра недоступны: ")));
     EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("Get_Org")));
     EXPECT_TRUE(window_->connected());
+}
+
+TEST_F(AdminWindow, StartAddressIsPickedInTheAddressDialog)
+{
+    using ZelLib::testing::ClickButton;
+    using ZelLib::testing::ModalScript;
+    open();
+    click("btDetail");
+    type("edServer", server());
+    type("edDatabase", registry_->name());
+    click("btConnect");
+    ASSERT_TRUE(window_->connected());
+    const auto pickStreet = [](QDialog* street) {
+        ZelLib::testing::Child<QLineEdit>(street, QStringLiteral("SeachTxt"))->setText(QStringLiteral("Лен"));
+        ClickButton(street, QStringLiteral("bitOk"));
+    };
+    const auto run = [&](ModalScript& script) {
+        QTest::mouseClick(child<QToolButton>("btStartAddress"), Qt::LeftButton);
+        EXPECT_TRUE(script.finished()) << "waited for " << script.pending().toStdString();
+        EXPECT_TRUE(script.error().isEmpty()) << script.error().toStdString();
+    };
+
+    {  // Cancelled: nothing changes.
+        ModalScript script;
+        script.on(QStringLiteral("Выбор адреса"), [](QDialog* w) { w->reject(); });
+        run(script);
+        EXPECT_EQ(window_->startAdrId(), QStringLiteral("c643r34t001i004"));
+        EXPECT_EQ(child<QLineEdit>("edStartAddress")->text(), QStringLiteral("Россия"));
+    }
+    {  // The dialog starts from the start address (the city): a street of it is chosen.
+        ModalScript script;
+        script.on(QStringLiteral("Выбор адреса"), [](QDialog* w) { ZelLib::testing::PressEditorButton(w, QStringLiteral("edStreet"), 0); })
+            .on(QStringLiteral("Выбор улицы"), pickStreet)
+            .on(QStringLiteral("Выбор адреса"), [](QDialog* w) { ClickButton(w, QStringLiteral("BtnOk")); });
+        run(script);
+    }
+    EXPECT_TRUE(window_->startAdrId().startsWith(QStringLiteral("c643r34t001"))) << window_->startAdrId().toStdString();
+    EXPECT_TRUE(window_->startAdrId().contains(QStringLiteral("s0001"))) << window_->startAdrId().toStdString();
+    const QString shown = child<QLineEdit>("edStartAddress")->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Россия, "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Ленина"))) << shown.toStdString();
+    window_->close();
+    settings().sync();
+    EXPECT_EQ(settings().value(QStringLiteral("Edit/AdrId")).toString(), window_->startAdrId());
+    EXPECT_EQ(settings().value(QStringLiteral("Edit/AdrStr")).toString(), shown);
 }
 
 TEST_F(AdminWindow, BackupAndRestoreOnThisComputerOnly)
