@@ -145,13 +145,18 @@ void ZipPackage::saveAs(const std::string& targetPath) const
         zip_source_t* source = zip_source_buffer(archive.get(), content.data(), content.size(), 0);
         if (!source)
             throw failed(archiveErrorText(archive.get()));
-        const zip_int64_t index = zip_name_locate(archive.get(), part.c_str(), 0);
+        zip_int64_t index = zip_name_locate(archive.get(), part.c_str(), 0);
         const bool done = index >= 0 ? zip_file_replace(archive.get(), zip_uint64_t(index), source, 0) == 0
-                                     : zip_file_add(archive.get(), part.c_str(), source, ZIP_FL_ENC_UTF_8) >= 0;
+                                     : (index = zip_file_add(archive.get(), part.c_str(), source, ZIP_FL_ENC_UTF_8)) >= 0;
         if (!done) {
             zip_source_free(source);
             throw failed(archiveErrorText(archive.get()));
         }
+        // Compressing a long sheet costs more than everything else; the
+        // fastest level still shrinks sheet text about tenfold. (Asking for
+        // the method the entry already has would reset the level.)
+        if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFAULT, 1) != 0)
+            throw failed(archiveErrorText(archive.get()));
     }
     if (zip_close(archive.get()) != 0)
         throw failed(archiveErrorText(archive.get()));
