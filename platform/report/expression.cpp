@@ -38,6 +38,7 @@ std::optional<double> asNumber(const QVariant& v) {
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float: return v.toDouble();
+    case QMetaType::Bool: return v.toBool() ? 1.0 : 0.0;
     case QMetaType::QString: {
       QString s = v.toString().trimmed();
       s.remove(u' ').remove(QChar(0xA0));
@@ -335,7 +336,10 @@ class ConditionParser {
     } else if (c.isLetter() || c == u'_') {
       qsizetype end = pos_ + 1;
       while (end < text_.size() && (text_[end].isLetterOrNumber() || text_[end] == u'_' || text_[end] == u'.')) ++end;
-      n->ref = parseReference(text_.mid(pos_, end - pos_));
+      const QString name = text_.mid(pos_, end - pos_);
+      for (const char* keyword : {"and", "or", "not"})
+        if (name.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0) fail();
+      n->ref = parseReference(name);
       pos_ = end;
     } else {
       fail();
