@@ -5,6 +5,7 @@
 #include "platform/report/report_error.h"
 #include "platform/report/text_layout.h"
 
+#include <QBuffer>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -23,12 +24,12 @@ namespace {
   throw ReportError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, why));
 }
 
-void openFile(QSaveFile& file, const QString& path) {
+// The whole file is made in memory first: the PDF and ODF writers close
+// their device when done, which a save file must not be.
+void writeWhole(const QString& path, const QByteArray& content) {
+  QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) writeFailed(path, file.errorString());
-}
-
-void commitFile(QSaveFile& file, const QString& path) {
-  if (!file.commit()) writeFailed(path, file.errorString());
+  if (file.write(content) != content.size() || !file.commit()) writeFailed(path, file.errorString());
 }
 
 QString csvField(const QString& text) {
@@ -44,10 +45,10 @@ constexpr int kPdfDpi = 600;
 }  // namespace
 
 void exportPdf(const PreparedReport& report, const QString& path, const QString& title) {
-  QSaveFile file(path);
-  openFile(file, path);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
   {
-    QPdfWriter writer(&file);
+    QPdfWriter writer(&buffer);
     writer.setResolution(kPdfDpi);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("ZEL"));
@@ -66,12 +67,10 @@ void exportPdf(const PreparedReport& report, const QString& path, const QString&
     }
     painter.end();
   }
-  commitFile(file, path);
+  writeWhole(path, buffer.data());
 }
 
 void exportCsv(const PreparedReport& report, const QString& path) {
-  QSaveFile file(path);
-  openFile(file, path);
   QByteArray out("\xEF\xBB\xBF");  // UTF-8 mark: spreadsheets read Cyrillic right
   for (const auto& page : report.pages)
     for (const PageRow& row : pageRows(page)) {
@@ -79,8 +78,7 @@ void exportCsv(const PreparedReport& report, const QString& path) {
       for (const PreparedItem* item : row) fields << csvField(item->text);
       out += fields.join(u';').toUtf8() + "\r\n";
     }
-  file.write(out);
-  commitFile(file, path);
+  writeWhole(path, out);
 }
 
 void exportOdt(const PreparedReport& report, const QString& path) {
@@ -115,11 +113,11 @@ void exportOdt(const PreparedReport& report, const QString& path) {
       }
     }
   }
-  QSaveFile file(path);
-  openFile(file, path);
-  QTextDocumentWriter writer(&file, "odf");
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QTextDocumentWriter writer(&buffer, "odf");
   if (!writer.write(&document)) writeFailed(path, QStringLiteral("ошибка построения документа"));
-  commitFile(file, path);
+  writeWhole(path, buffer.data());
 }
 
 }  // namespace zel::report
