@@ -397,7 +397,7 @@ BEGIN
   s := replace(s, '№', ' № ');
   s := regexp_replace(s, '[,;:!?()\[\]{}"''«»„“”‘’`<>|\\*+=_%$#@&^~]+', ' ', 'g');
   -- house and flat joined by a dash: "5-12", "5 - 12", "5а-12", "5/2-12"
-  s := regexp_replace(s, '(^|[^0-9/-])([0-9]+(?:[а-я]|/[0-9]+[а-я]?)?) ?- ?([0-9]{1,4})(?![0-9/а-я-])', '\1\2 кв \3', 'g');
+  s := regexp_replace(s, '(^|[^0-9/-])([0-9]+(?: ?[а-я]|/[0-9]+[а-я]?)?) ?- ?([0-9]{1,4})(?![0-9/а-я-])', '\1\2 кв \3', 'g');
   -- a house part glued between numbers: "5к2", "5с1", "12корп3"
   s := regexp_replace(s, '([0-9])(к|корп|корпус|с|стр|строение|соор)\.?([0-9])', '\1 \2 \3', 'g');
   -- words glued after digits: "3эт", "2подъезд" (one letter stays: "5а", "2я")
@@ -407,6 +407,8 @@ BEGIN
   s := regexp_replace(s, '([а-яa-z])\.?([0-9])', '\1 \2', 'g');
   -- fractions written with blanks: "5 / 2"
   s := regexp_replace(s, '([0-9])\s*/\s*([0-9а-я])', '\1/\2', 'g');
+  -- any other slash separates: "Заречный/Ленина/5"
+  s := regexp_replace(s, '(?<![0-9])/|/(?![0-9а-я])', ' ', 'g');
   raw := regexp_split_to_array(btrim(regexp_replace(s, '\s+', ' ', 'g')), ' ');
 
   SELECT array_agg(DISTINCT f.form) INTO attr_words FROM adr.search_attr_form f;
@@ -491,8 +493,9 @@ BEGIN
     IF q.num = '' THEN q.num := '0'; END IF;
     IF m[3] IS NOT NULL THEN q.lit_type := 0; q.lit := m[3];
     ELSIF m[4] IS NOT NULL THEN q.lit_type := 1; q.lit := m[4];
-    ELSIF num_at < n AND NOT used[num_at + 1] AND tok[num_at + 1] ~ '^[а-я]$' AND NOT dotted[num_at + 1]
-          AND (num_at + 1 = n OR tok[num_at + 2] !~ '^[0-9]') THEN
+    ELSIF num_at < n AND NOT used[num_at + 1] AND tok[num_at + 1] ~ '^[а-я]$'
+          AND NOT (dotted[num_at + 1] AND tok[num_at + 1] = ANY (attr_words))
+          AND (num_at + 1 = n OR tok[num_at + 2] !~ '^[0-9]' OR used[num_at + 2]) THEN
       -- "5 а"
       q.lit_type := 0; q.lit := tok[num_at + 1]; used[num_at + 1] := true;
     END IF;
@@ -567,17 +570,21 @@ BEGIN
 END $$;
 
 -- The text as it was meant when typed with the Latin keyboard layout on
--- (the keys of the Russian layout: "ktybyf" is "ленина", "," is "б").
+-- (the keys of the Russian layout: "ktybyf" is "ленина", "," is "б", "?"
+-- is ",", "/" is "." except between digits: "l/5/1" is "д.5/1").
 CREATE FUNCTION adr.search_layout(t text) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  RETURN translate(t, 'qwertyuiop[]asdfghjkl;''zxcvbnm,.`QWERTYUIOP{}ASDFGHJKL:"ZXCVBNM<>~',
-                      'йцукенгшщзхъфывапролджэячсмитьбюёЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ');
+  RETURN regexp_replace(
+           translate(t, 'qwertyuiop[]asdfghjkl;''zxcvbnm,.`QWERTYUIOP{}ASDFGHJKL:"ZXCVBNM<>~?',
+                        'йцукенгшщзхъфывапролджэячсмитьбюёЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ,'),
+           '(?<![0-9])/|/(?![0-9])', '.', 'g');
 
--- How many of the words have a lexicon word at most one typo away.
+-- How many of the words (not numbers, which read alike in both layouts)
+-- have a lexicon word at most one typo away.
 CREATE FUNCTION adr.search_known(p_words text[]) RETURNS integer
   LANGUAGE sql STABLE PARALLEL SAFE
   RETURN (SELECT count(*) FROM unnest(p_words) w
-           WHERE EXISTS (SELECT 1 FROM adr.search_lex(w) l WHERE l.quality >= 0.85));
+           WHERE w !~ '^[0-9]' AND EXISTS (SELECT 1 FROM adr.search_lex(w) l WHERE l.quality >= 0.85));
 
 -- Do two words differ by one swap of neighbouring letters?
 CREATE FUNCTION adr.is_swap(a text, b text) RETURNS boolean

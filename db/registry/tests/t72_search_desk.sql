@@ -4,7 +4,7 @@
 -- ambiguous short forms and ordinals, the wrong keyboard layout.
 \ir search/fixture.sql
 RESET search_path;
-SELECT plan(89);
+SELECT plan(96);
 SELECT lives_ok($$SELECT * FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true)$$, 'activated');
 
 CREATE FUNCTION pg_temp.hits(q text)
@@ -23,6 +23,7 @@ SELECT is(pg_temp.first(t.q), t.want, t.what) FROM (VALUES
   ('ленина, 10 -7', '36 кв 7', '"10 -7"'),
   ('Ленина д. 10-7', '36 кв 7', 'after "д."'),
   ('ленина 3а-12', '33 кв 12', 'litera and flat "3а-12"'),
+  ('ленина 3 а-12', '33 кв 12', 'litera apart and flat "3 а-12"'),
   ('ленина 5/1-3', '35 кв 3', 'fraction and flat "5/1-3"'),
   ('ленина 10-7 заречный', '36 кв 7', 'the city after it'),
   ('мира 7-15 пер', '5002 кв 15', 'the flat is no house of another street'),
@@ -51,7 +52,9 @@ SELECT is(pg_temp.first(t.q), t.want, t.what) FROM (VALUES
   (E'Лени\u200bна 10', '36', 'a zero-width space'),
   (E'\ufeffленина 10', '36', 'a byte order mark'),
   (E'«ул. Ленина, д. 10»', '36', 'quotation marks'),
-  (E'„ул. Ленина“, д. 10', '36', 'low and high quotation marks')
+  (E'„ул. Ленина“, д. 10', '36', 'low and high quotation marks'),
+  ('Адрес: ул. Ленина, д. 3 а.', '33', 'a full stop after a litera'),
+  ('Заречный/Ленина/д.10', '36', 'slashes between the parts')
 ) AS t(q, want, what);
 
 -- a unique house under a common street name: the house is looked up under
@@ -74,7 +77,8 @@ SELECT is(pg_temp.first(t.q), t.want, t.what) FROM (VALUES
   ('ленина 10 3эт', '36', '"3эт" glued'),
   ('ленина 10 каб. 12', '36', 'a cabinet'),
   ('ленина 10 этаж', '36', 'a floor word alone'),
-  ('ленина 10 комн. 4', '36 кв 4', 'a room is the flat')
+  ('ленина 10 комн. 4', '36 кв 4', 'a room is the flat'),
+  ('ленина д. 3 а 2 эт.', '33', 'a litera apart before the floor')
 ) AS t(q, want, what);
 
 -- the name typed counts first; a kind word that fits no candidate is a weak
@@ -126,6 +130,9 @@ SELECT is(pg_temp.first(t.q), t.want, t.what) FROM (VALUES
   ('ktybyf 10', '36', '"ktybyf 10"'),
   ('KTYBYF 10', '36', 'in capitals'),
   ('ek Ktybyf 10 rd 7', '36 кв 7', 'with the kind word and a flat'),
+  ('ek/ ktybyf? l/10', '36', 'its dots and commas ("/", "?")'),
+  ('ktybyf l/5/1', '35', 'a fraction keeps its slash'),
+  ('ktybyf ek/? l/1', '31', 'numbers count for neither reading'),
   ('~kjxyfz', '19', '"~" is "Ё"'),
   ('hbvcrjuj-rjhcfrjdf 3 cnh 1', '5004', 'a hyphenated name and a building'),
   ('Чайковского 9', '5010', 'the right layout stays')

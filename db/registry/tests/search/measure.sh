@@ -2,13 +2,15 @@
 # Accuracy and latency of the free-text address search on a query set.
 #
 # Usage: measure.sh [--queries FILE] [--min-top1 F] [--min-top5 F] [--no-compare] [--tap] DB
-#   FILE      the query set (default queries.tsv beside this script; see
-#             make_queries.py for its form). The expected address is an
+#   FILE      the query set (default: queries.tsv and handset.tsv beside
+#             this script; --queries may be given more than once; see
+#             make_queries.py for the form). The expected address is an
 #             identifier, or empty with the expected text instead
 #             (handset.tsv, written by hand): the text is the registry's
 #             default address text without the postal code, with ", кв. N"
-#             for a flat; several right answers are separated by " | " and a
-#             query counts as found when one of them comes back.
+#             for a flat. Several right answers (identifiers separated by
+#             ",", texts by " | "): a query counts as found first when one of
+#             them comes first, in top-5 when one is among the first five.
 #   F         fractions (0..1): with them the exit status is 1 when the
 #             accuracy is lower (latency is never judged here: speed is
 #             checked by bench/search/run.sh)
@@ -26,11 +28,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 PSQL=${ZEL_PSQL:-/usr/lib/postgresql/15/bin/psql}
-queries=$here/queries.tsv
+queries=()
 min1=""; min5=""; compare=1; tap=0
 while [ $# -gt 1 ]; do
   case $1 in
-    --queries) queries=$2; shift 2 ;;
+    --queries) queries+=("$2"); shift 2 ;;
     --min-top1) min1=$2; shift 2 ;;
     --min-top5) min5=$2; shift 2 ;;
     --no-compare|--no-ilike) compare=0; shift ;;
@@ -40,12 +42,14 @@ while [ $# -gt 1 ]; do
 done
 [ $# -eq 1 ] || { echo "usage: $0 [options] DB" >&2; exit 2; }
 db=$1
-[ -r "$queries" ] || { echo "measure: no query set $queries" >&2; exit 2; }
+[ ${#queries[@]} -gt 0 ] || queries=("$here/queries.tsv" "$here/handset.tsv")
+for f in "${queries[@]}"; do [ -r "$f" ] || { echo "measure: no query set $f" >&2; exit 2; }; done
 
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+cat "${queries[@]}" | grep -v '^#' >"$tmp/queries.tsv"
 cat >"$tmp/m.sql" <<'SQL'
 CREATE TEMP TABLE qs (kind text, q text, typ text, likv int, zip int, adrid text, txt text);
-\copy qs FROM program 'grep -v "^#" "$ZEL_QUERIES"' WITH (FORMAT text, DELIMITER E'\t')
+\copy qs FROM program 'cat "$ZEL_QUERIES"' WITH (FORMAT text, DELIMITER E'\t')
 SET zel.m_compare = :'compare';
 ALTER TABLE qs ADD COLUMN n serial;
 ALTER TABLE qs ADD COLUMN want text[];
@@ -82,7 +86,7 @@ UPDATE qs SET want = ARRAY(
                                  THEN adr.row_rajon(e.id_elemadr, e.id_level, e.id_up) END) AS adrid) x
      WHERE h.n = qs.n)
  WHERE coalesce(qs.adrid, '') = '';
-UPDATE qs SET want = ARRAY[adrid] WHERE coalesce(adrid, '') <> '';
+UPDATE qs SET want = string_to_array(adrid, ',') WHERE coalesce(adrid, '') <> '';
 
 -- A plain search as first written: the words of three letters and more
 -- anywhere in the names (ILIKE), the last number as the house number.
@@ -262,7 +266,7 @@ SELECT format('slow|%s|%s|%s', q.kind, round(r.ms::numeric, 2), q.q)
 SELECT format('miss|%s|%s|%s|%s|%s', q.kind, coalesce(r.rank::text, '-'), q.q, replace(coalesce(nullif(q.txt, ''), q.adrid), ' | ', ' or '), coalesce(r.first, '-'))
   FROM res r JOIN qs q USING (n) WHERE r.method = 'search' AND coalesce(r.rank, 999) <> 1 ORDER BY q.n;
 SQL
-export ZEL_QUERIES=$queries
+export ZEL_QUERIES=$tmp/queries.tsv
 PGOPTIONS="-c client_min_messages=warning" "$PSQL" -X -q -At -v ON_ERROR_STOP=1 \
   -v compare=$compare -d "$db" -f "$tmp/m.sql" >"$tmp/out" 2>&1 || { cat "$tmp/out" >&2; exit 1; }
 
