@@ -11,6 +11,7 @@
 #include "platform/com/ole_date.h"
 #include "platform/db/connection_string_builder.h"
 #include "platform/settings/client_login.h"
+#include "platform/widgets/look.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -201,13 +202,7 @@ void MainWindow::toggleDetail()
 
 void MainWindow::applyLook()
 {
-    // Flat: edit frames and groups drawn with a single line; otherwise sunken.
-    const bool flat = styleXP_->isChecked();
-    for (QGroupBox* group : {connectionGroup_, lowerGroup_})
-        group->setFlat(flat);
-    setStyleSheet(flat ? QStringLiteral("QLineEdit { border: 1px solid #7a7a7a; padding: 2px; }"
-                                        "QLineEdit:disabled, QLineEdit:read-only { background: palette(window); }")
-                       : QString());
+    zel::widgets::ApplyVisualStyle(this, styleXP_->isChecked());
 }
 
 void MainWindow::showEvent(QShowEvent* event)
