@@ -66,8 +66,7 @@ void TfrmHistory::btExcelClick()
 
 void TfrmHistory::ExportTo(QString fileName)
 {
-    if (!fileName.contains(u'.'))
-        fileName += QStringLiteral(".xlsx");
+    fileName = WorkbookFileName(fileName);
     QList<int> shown;
     for (int c = 0; c < model_.columnCount(); ++c)
         if (!grid_->isColumnHidden(c))

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <xlsxwriter.h>
@@ -62,6 +63,11 @@ void WriteWorkbook(const QString& fileName, const RecordsetModel& model, const Q
     }
     if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR)
         throw failure(fileName, error);
+}
+
+QString WorkbookFileName(const QString& chosen)
+{
+    return QFileInfo(chosen).fileName().contains(u'.') ? chosen : chosen + QStringLiteral(".xlsx");
 }
 
 bool OpenWithDefaultProgram(const QString& fileName)

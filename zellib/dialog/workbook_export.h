@@ -14,6 +14,10 @@ namespace ZelLib {
 // std::runtime_error when the file cannot be written.
 void WriteWorkbook(const QString& fileName, const RecordsetModel& model, const QList<int>& columns);
 
+// The chosen name with ".xlsx" added when the file's own name holds no full
+// stop; a full stop in a folder name does not count.
+QString WorkbookFileName(const QString& chosen);
+
 // Opens the file with the program the desktop uses for its kind; false when
 // no program could be started.
 bool OpenWithDefaultProgram(const QString& fileName);

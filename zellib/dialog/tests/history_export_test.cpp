@@ -66,7 +66,7 @@ struct FakeDesktop {
 
 }  // namespace
 
-TEST(HistoryExport, AddsXlsxOnlyToNamesWithoutAFullStopAndWritesTheSheet)
+TEST(HistoryExport, AddsXlsxOnlyToFileNamesWithoutAFullStopAndWritesTheSheet)
 {
     ZelLib::testing::GuiApplication();
     QTemporaryDir dir;
@@ -78,8 +78,9 @@ TEST(HistoryExport, AddsXlsxOnlyToNamesWithoutAFullStopAndWritesTheSheet)
     } cases[] = {
         {dir.filePath(QStringLiteral("report")), dir.filePath(QStringLiteral("report.xlsx"))},
         {dir.filePath(QStringLiteral("report.v1")), dir.filePath(QStringLiteral("report.v1"))},
-        // A full stop in a folder name counts too.
-        {dir.filePath(QStringLiteral("lists.2024/report")), dir.filePath(QStringLiteral("lists.2024/report"))},
+        // Only the file's own name counts: a full stop in a folder name does not.
+        {dir.filePath(QStringLiteral("lists.2024/report")), dir.filePath(QStringLiteral("lists.2024/report.xlsx"))},
+        {dir.filePath(QStringLiteral("lists.2024/report.v1")), dir.filePath(QStringLiteral("lists.2024/report.v1"))},
     };
     const auto history = RenamingHistory();
     for (const Case& c : cases) {
