@@ -1,8 +1,8 @@
 #include "history_form.h"
 
 #include "dm_vis.h"
-#include "lib_vis_cx.h"
-#include "message_boxes.h"
+#include "platform/widgets/look.h"
+#include "platform/widgets/message_boxes.h"
 #include "workbook_export.h"
 
 #include <QFileDialog>
@@ -13,6 +13,12 @@
 #include <algorithm>
 
 namespace ZelLib {
+
+using zel::widgets::DataGrid;
+using zel::widgets::ApplyVisualStyle;
+using zel::widgets::ErrorBox;
+using zel::widgets::ColumnKind;
+using zel::widgets::GridColumn;
 
 TfrmHistory::TfrmHistory(QWidget* owner, int32_t elementId, ZelData::IRecordset* history, bool flat)
     : QDialog(owner), elementId_(elementId)

@@ -10,6 +10,10 @@
 #include <stdexcept>
 
 namespace ZelLib {
+
+using zel::widgets::ColumnKind;
+using zel::widgets::GridColumn;
+using zel::widgets::RecordsetModel;
 namespace {
 
 DocumentOpener& opener()

@@ -1,7 +1,7 @@
 #pragma once
 // Lists written to spreadsheet workbooks (.xlsx), and opening a file with
 // the desktop's default program.
-#include "recordset_model.h"
+#include "platform/widgets/recordset_model.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ namespace ZelLib {
 // Writes the shown columns of the grid's list, with their captions as the
 // first row, every row in the order shown; dates as dates. Throws
 // std::runtime_error when the file cannot be written.
-void WriteWorkbook(const QString& fileName, const RecordsetModel& model, const QList<int>& columns);
+void WriteWorkbook(const QString& fileName, const zel::widgets::RecordsetModel& model, const QList<int>& columns);
 
 // The chosen name with ".xlsx" added when the file's own name holds no full
 // stop; a full stop in a folder name does not count.
