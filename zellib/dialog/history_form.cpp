@@ -3,7 +3,7 @@
 #include "dm_vis.h"
 #include "platform/widgets/look.h"
 #include "platform/widgets/message_boxes.h"
-#include "workbook_export.h"
+#include "platform/widgets/workbook_export.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -17,6 +17,9 @@ namespace ZelLib {
 using zel::widgets::DataGrid;
 using zel::widgets::ApplyVisualStyle;
 using zel::widgets::ErrorBox;
+using zel::widgets::OpenWithDefaultProgram;
+using zel::widgets::WorkbookFileName;
+using zel::widgets::WriteWorkbook;
 using zel::widgets::ColumnKind;
 using zel::widgets::GridColumn;
 

@@ -2,7 +2,7 @@
 // from the file, and opening it with the desktop's program or telling that
 // none could be started.
 #include "zellib/dialog/history_form.h"
-#include "zellib/dialog/workbook_export.h"
+#include "platform/widgets/workbook_export.h"
 
 #include "platform/com/ole_date.h"
 #include "platform/widgets/testing/gui_application.h"
@@ -20,6 +20,8 @@
 
 using namespace ZelLib;
 using zel::Variant;
+using zel::widgets::DocumentOpener;
+using zel::widgets::SetDocumentOpener;
 using zel::db::Field;
 using zel::db::Recordset;
 

@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace ZelLib {
+namespace zel::widgets {
 
 using zel::widgets::ColumnKind;
 using zel::widgets::GridColumn;
@@ -87,4 +87,4 @@ DocumentOpener SetDocumentOpener(DocumentOpener replacement)
     return replacement;
 }
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

@@ -7,12 +7,12 @@
 
 #include <functional>
 
-namespace ZelLib {
+namespace zel::widgets {
 
 // Writes the shown columns of the grid's list, with their captions as the
 // first row, every row in the order shown; dates as dates. Throws
 // std::runtime_error when the file cannot be written.
-void WriteWorkbook(const QString& fileName, const zel::widgets::RecordsetModel& model, const QList<int>& columns);
+void WriteWorkbook(const QString& fileName, const RecordsetModel& model, const QList<int>& columns);
 
 // The chosen name with ".xlsx" added when the file's own name holds no full
 // stop; a full stop in a folder name does not count.
@@ -27,4 +27,4 @@ bool OpenWithDefaultProgram(const QString& fileName);
 using DocumentOpener = std::function<bool(const QString& fileName)>;
 DocumentOpener SetDocumentOpener(DocumentOpener opener);
 
-}  // namespace ZelLib
+}  // namespace zel::widgets
