@@ -1,5 +1,8 @@
 #include "workbook_export.h"
 
+#include "data_grid.h"
+#include "message_boxes.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +14,6 @@
 
 namespace zel::widgets {
 
-using zel::widgets::ColumnKind;
-using zel::widgets::GridColumn;
-using zel::widgets::RecordsetModel;
 namespace {
 
 DocumentOpener& opener()
@@ -72,6 +72,23 @@ void WriteWorkbook(const QString& fileName, const RecordsetModel& model, const Q
 QString WorkbookFileName(const QString& chosen)
 {
     return QFileInfo(chosen).fileName().contains(u'.') ? chosen : chosen + QStringLiteral(".xlsx");
+}
+
+void ExportGrid(QWidget* parent, const DataGrid& grid, const QString& chosen, const QString& noProgram)
+{
+    const QString fileName = WorkbookFileName(chosen);
+    QList<int> shown;
+    for (int c = 0; c < grid.recordsetModel()->columnCount(); ++c)
+        if (!grid.isColumnHidden(c))
+            shown.append(c);
+    try {
+        WriteWorkbook(fileName, *grid.recordsetModel(), shown);
+    } catch (const std::runtime_error& e) {
+        ErrorBox(parent, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!OpenWithDefaultProgram(fileName))
+        ErrorBox(parent, noProgram);
 }
 
 bool OpenWithDefaultProgram(const QString& fileName)

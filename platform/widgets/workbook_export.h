@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 
 namespace zel::widgets {
@@ -17,6 +19,13 @@ void WriteWorkbook(const QString& fileName, const RecordsetModel& model, const Q
 // The chosen name with ".xlsx" added when the file's own name holds no full
 // stop; a full stop in a folder name does not count.
 QString WorkbookFileName(const QString& chosen);
+
+class DataGrid;
+
+// The grid's shown columns written to the chosen file (named as
+// WorkbookFileName says) and the file opened; a failure to write in an error
+// box, and `noProgram` when no program opens the file (it stays written).
+void ExportGrid(QWidget* parent, const DataGrid& grid, const QString& chosen, const QString& noProgram);
 
 // Opens the file with the program the desktop uses for its kind; false when
 // no program could be started.

@@ -17,9 +17,7 @@ namespace ZelLib {
 using zel::widgets::DataGrid;
 using zel::widgets::ApplyVisualStyle;
 using zel::widgets::ErrorBox;
-using zel::widgets::OpenWithDefaultProgram;
-using zel::widgets::WorkbookFileName;
-using zel::widgets::WriteWorkbook;
+using zel::widgets::ExportGrid;
 using zel::widgets::ColumnKind;
 using zel::widgets::GridColumn;
 
@@ -73,21 +71,9 @@ void TfrmHistory::btExcelClick()
         ExportTo(fileName);
 }
 
-void TfrmHistory::ExportTo(QString fileName)
+void TfrmHistory::ExportTo(const QString& fileName)
 {
-    fileName = WorkbookFileName(fileName);
-    QList<int> shown;
-    for (int c = 0; c < model_.columnCount(); ++c)
-        if (!grid_->isColumnHidden(c))
-            shown.append(c);
-    try {
-        WriteWorkbook(fileName, model_, shown);
-    } catch (const std::runtime_error& e) {
-        ErrorBox(this, QString::fromUtf8(e.what()));
-        return;
-    }
-    if (!OpenWithDefaultProgram(fileName))
-        ErrorBox(this, QStringLiteral("Не могу запустить Microsoft Excel"));
+    ExportGrid(this, *grid_, fileName, QStringLiteral("Не могу запустить Microsoft Excel"));
 }
 
 }  // namespace ZelLib
