@@ -29,7 +29,7 @@
 namespace regadmin {
 namespace {
 
-constexpr int kWindowWidth = 480;
+constexpr int kWindowWidth = 560;
 const QString kStartAddressMask = QStringLiteral("%co2%re2%ar2%ci2%ra2%se2%st2%ho2");
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent)
