@@ -278,7 +278,7 @@ void MainWindow::openForms(const std::function<void(const ZelForm3::IZel_FormsPt
         }
         action(forms);
     } catch (const zel::ComError& e) {
-        showMessage(this, MessageKind::Error, QStringLiteral("Формы ведения реестра недоступны: ") + e.message());
+        showMessage(this, MessageKind::Error, QStringLiteral("Ошибка форм ведения реестра: ") + e.message());
     }
 }
 
