@@ -16,9 +16,21 @@ order), typo (one or two typos in the street name), noattr (no attribute
 word), yo ("е" for "ё"), old (a renamed street or a readdressed house by its
 old address), zip (with the postal code), settlement, district, flat, street
 and settlement (no house; typeobject s or v), likv (a liquidated street with
-islikv 1).
+islikv 1). Kinds of what a desk sees besides: dashflat (house and flat
+joined by a dash), paste (text pasted from documents: no-break and other
+Unicode spaces, typographic dashes and quotes, "ё" and "й" as a letter and a
+combining mark, soft hyphens, a label before and a full stop after), extra
+(entrance, floor, office, room), kindword (the name with another kind's
+word), shortform ("пр." for проспект and проезд), ordinal (a street's number
+word written otherwise: "2я", "вторая", "II", after the name), layout (typed
+with the Latin keyboard layout on), initials and rank (initials or a rank
+such as "Маршала" before a surname), punct (punctuation as pasted or typed
+without blanks), nocity (no city in a registry of many cities, the house
+unique without it) and multi (a query that several living addresses fit:
+all of them are expected, the query counts as found when one of them comes
+first, and in top-5 when one of them is among the first five).
 
-Every query has one right answer: a query is kept only when no other living
+Every other query has one right answer: a query is kept only when no other living
 address of the registry fits everything it says (the city, settlement,
 district, postal code, street name with its prefix, attribute word, house
 number, litera and building it names), and a typo'd word is kept only when
@@ -35,6 +47,7 @@ import csv
 import io
 import os
 import random
+import re
 import subprocess
 import sys
 from datetime import date
@@ -65,6 +78,15 @@ def lev(a, b, cap=3):
 
 
 RU = "абвгдежзийклмнопрстуфхцчшщыьэюя"
+# the keys of the Russian letters on the Latin layout
+# (and of "." and ",": "/" and "?")
+LAYOUT = str.maketrans("йцукенгшщзхъфывапролджэячсмитьбюёЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ.,",
+                       "qwertyuiop[]asdfghjkl;'zxcvbnm,.`QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>~/?")
+ORDINAL_WORDS = {1: ("первая", "первый"), 2: ("вторая", "второй"), 3: ("третья", "третий"), 4: ("четвертая", "четвертый"),
+                 5: ("пятая", "пятый")}
+ROMAN = {1: "I", 2: "II", 3: "III", 4: "IV", 5: "V"}
+RANKS = ["Маршала", "Академика", "Генерала", "Героя", "Адмирала", "Космонавта", "Писателя", "Композитора",
+         "ак.", "ген.", "адм.", "марш."]
 
 
 class Registry:
@@ -165,6 +187,8 @@ class Maker:
         r = self.rnd
         if style == "exact":
             s = f"д. {n}"
+        elif style == "plain":
+            s = n
         else:
             s = r.choice([n, n, f"д {n}", f"д.{n}", f"дом {n}", f"д. {n}"])
         if h["lit"]:
@@ -280,6 +304,8 @@ class Maker:
             sett_part = (self.attr_word(settlement, "any") + " " + settlement["naim"]).strip()
         if kind == "exact":
             return None  # filled from the registry's own text (see main)
+        if kind in DESK_KINDS:
+            return self.make_desk(kind, h, s, city, settlement, city_part, sett_part)
         if kind == "noattr":
             attr_id = None
             parts = [city_part, sett_part, name, self.house_text(h, "any")]
@@ -338,6 +364,147 @@ class Maker:
             return None
         return (kind, q, typ, likv, zipflag, expected["id"], flat)
 
+    # ----- what a desk sees besides
+    def street_text(self, s, attr=None):
+        a = attr if attr is not None else self.attr_word(s, "any")
+        name = self.name(s)
+        return self.rnd.choice([a + " " + name, name + " " + a]) if a else name
+
+    def unique(self, h, s, city, settlement, sett_part, attr):
+        fit = self.fits(self.reg.words(s), h, city=city if self.always_city else None,
+                        settlement=settlement if sett_part else None, attr=attr)
+        return len(fit) == 1 and fit[0] is h
+
+    def make_desk(self, kind, h, s, city, settlement, city_part, sett_part):
+        r = self.rnd
+        reg = self.reg
+        flat = None
+        attr = s["attr"]
+        house = self.house_text(h, "any")
+        if kind == "dashflat":
+            if h["bld"]:
+                return None
+            flat = str(r.randint(1, 300))
+            num = h["naim"] + ((h["lit"].lower() if h["lt"] == 0 else "/" + h["lit"]) if h["lit"] else "")
+            house = r.choice(["", "д. ", "д.", "дом "]) + num + r.choice(["-", "-", " - ", " -", "- "]) + flat
+            parts = [city_part, sett_part, self.street_text(s), house]
+        elif kind == "paste":
+            nb = r.choice(["\u00a0", "\u00a0", "\u202f", "\u2009"])
+            st = self.street_text(s).replace(". ", "." + nb)
+            hs = house.replace("д. ", "д." + nb).replace("корп. ", "корп." + nb)
+            if any(c in st for c in "ёйЁЙ") and r.random() < 0.7:
+                st = (st.replace("ё", "е\u0308").replace("й", "и\u0306").replace("Ё", "Е\u0308").replace("Й", "И\u0306"))
+            elif len(st) > 8 and r.random() < 0.3:
+                k = r.randrange(3, len(st) - 3)
+                st = st[:k] + r.choice(["\u00ad", "\u200b"]) + st[k:]
+            parts = [city_part.replace(". ", "." + nb), sett_part, st, hs]
+            if r.random() < 0.4 and not h["bld"]:
+                flat = str(r.randint(1, 300))
+                parts[-1] = parts[-1] + r.choice(["\u2013", "\u2014", "\u2212", " \u2013 "]) + flat
+            q = ", ".join(p for p in parts if p)
+            q = r.choice(["{}", "«{}»", "Адрес: {}.", "{};", "\u201e{}\u201c", "{}\u00a0"]).format(q)
+            if not self.unique(h, s, city, settlement, sett_part, attr):
+                return None
+            return ("paste", q, "", 0, 0, h["id"], flat)
+        elif kind == "extra":
+            words = [("подъезд {}", 1, 8), ("под. {}", 1, 8), ("{} подъезд", 1, 8), ("эт. {}", 1, 16), ("{} эт.", 1, 16),
+                     ("{} этаж", 1, 16), ("этаж {}", 1, 16)]
+            ex = [w.format(r.randint(a, b)) for w, a, b in r.sample(words, r.choice([1, 1, 2]))]
+            parts = [city_part, sett_part, self.street_text(s), house] + ex
+            if r.random() < 0.5:
+                flat = str(r.randint(1, 300))
+                parts.append(r.choice(["кв. ", "оф. ", "офис ", "пом. ", "комн. "]) + flat)
+        elif kind == "kindword":
+            same_level = [a for a, x in reg.attr.items() if x["levels"] & 4 and a != s["attr"]]
+            wrong = r.choice(same_level)
+            # the kind typed must fit no street of that name and number: a
+            # clerk's slip, not another address
+            if self.fits(reg.words(s), h, city=city if self.always_city else None, attr=wrong):
+                return None
+            attr = None
+            parts = [city_part, sett_part, self.street_text(s, self.attr_word(dict(attr=wrong), "any")), house]
+        elif kind == "shortform":
+            full = reg.attr.get(s["attr"], {}).get("full", "")
+            if full not in ("проспект", "проезд"):
+                return None
+            parts = [city_part, sett_part, self.street_text(s, r.choice(["пр.", "пр", "Пр."])), house]
+            # "пр." is either: the other kind must not have this address
+            other = [x for x in self.fits(reg.words(s), h, city=city if self.always_city else None,
+                                          settlement=settlement if sett_part else None)
+                     if reg.attr.get(reg.elem[x["up"]]["attr"], {}).get("full") in ("проспект", "проезд")]
+            if len(other) != 1:
+                return None
+            attr = None
+        elif kind == "ordinal":
+            m = re.match(r"^([1-5])-([яй])$", s["prefix"])
+            if not m:
+                return None
+            n, fem = int(m.group(1)), m.group(2) == "я"
+            word = r.choice([f"{n}{m.group(2)}", f"{n}-{'ая' if fem else 'ой'}", ORDINAL_WORDS[n][0 if fem else 1],
+                             ROMAN[n], m.group(0)])
+            if word == ROMAN[n]:  # no ending: the other gender's street must not have the house
+                for x in self.street_list:
+                    if x is not s and x["naim"] == s["naim"] and x["prefix"].startswith(f"{n}-") \
+                            and (not self.always_city or self.city_of(x) is city) \
+                            and any(house_ident(y) == house_ident(h) for y in reg.houses.get(x["id"], [])):
+                        return None
+            a = self.attr_word(s, "any")
+            name = r.choice([f"{word} {s['naim']}", f"{s['naim']} {word}"])
+            parts = [city_part, sett_part, r.choice([a + " " + name, name + " " + a, name + ","]), house]
+        elif kind == "layout":
+            parts = [city_part, sett_part, self.street_text(s), house]
+            q = self.assemble(parts).translate(LAYOUT)
+            if not self.unique(h, s, city, settlement, sett_part, attr):
+                return None
+            return ("layout", q, "", 0, 0, h["id"], None)
+        elif kind in ("initials", "rank"):
+            if s["prefix"] or not re.search(r"(ова|ева|ина|ына|ого|ского)$", s["naim"]):
+                return None
+            if kind == "initials":
+                # (letters that are no kind word: "у." is улица, "п." посёлок)
+                ini = r.choice("АБВЕЗИМНОРТФЭЮЯ")
+                ini2 = r.choice("АБВЕИМНОРТФ")
+                pre = r.choice([f"{ini}.", f"{ini}.{ini2}.", f"{ini}. {ini2}."])
+            else:
+                pre = r.choice(RANKS)
+            a = self.attr_word(s, "any") if r.random() < 0.8 else ""
+            if not a:
+                attr = None
+            name = r.choice([f"{pre} {s['naim']}", f"{pre} {s['naim']}", f"{s['naim']} {pre}"])
+            parts = [city_part, sett_part, r.choice([a + " " + name, name + " " + a]).strip(), house]
+        elif kind == "punct":
+            st = self.street_text(s)
+            hs = house
+            form = r.choice(["{c},{s},{h}", "{s},{h}", "({s}) {h}", "{s}; {h}", "{s} - {h}", "{c}/{s}/{h}", "{s},д.{n}"])
+            q = form.format(c=(city["naim"] if city else ""), s=st.replace(". ", "."), h=hs.replace(" ", ""),
+                            n=self.house_text(h, "plain").replace(" ", ""))
+            if "{c}" not in form and self.always_city:
+                q = (city["naim"] + ", " + q) if city else q
+            if not self.unique(h, s, city, settlement, "", attr):
+                return None
+            return ("punct", q, "", 0, 0, h["id"], None)
+        elif kind == "nocity":
+            if not self.always_city:
+                return None
+            parts = [self.street_text(s), house]
+            fit = self.fits(reg.words(s), h, attr=attr)
+            if len(fit) != 1 or fit[0] is not h:
+                return None
+            return ("nocity", self.assemble(parts), "", 0, 0, h["id"], None)
+        elif kind == "multi":
+            parts = [r.choice([s["naim"], self.name(s)]), self.house_text(h, "plain")]
+            typed = key(parts[0]).replace("-", " ").split()
+            fit = self.fits(typed, h, typed_words=typed)
+            fit = [x for x in fit if reg.alive(x)]
+            if len(fit) < 2 or len(fit) > 20 or h not in fit:
+                return None
+            return ("multi", self.assemble(parts), "", 0, 0, tuple(x["id"] for x in fit), None)
+        else:
+            raise ValueError(kind)
+        if not self.unique(h, s, city, settlement, sett_part, attr):
+            return None
+        return (kind, self.assemble(parts), "", 0, 0, h["id"], flat)
+
     def make_old(self):
         r = self.rnd
         reg = self.reg
@@ -394,13 +561,17 @@ class Maker:
         return None
 
 
+DESK_KINDS = ("dashflat", "paste", "extra", "kindword", "shortform", "ordinal", "layout", "initials", "rank", "punct",
+              "nocity", "multi")
 KINDS = ([("exact", 20), ("abbrev", 40), ("reorder", 25), ("typo", 40), ("noattr", 20), ("yo", 8), ("old", 20),
-          ("zip", 15), ("settlement", 10), ("district", 10), ("flat", 12), ("street", 12), ("likv", 8)])
+          ("zip", 15), ("settlement", 10), ("district", 10), ("flat", 12), ("street", 12), ("likv", 8),
+          ("dashflat", 15), ("paste", 20), ("extra", 15), ("kindword", 12), ("shortform", 10), ("ordinal", 10),
+          ("layout", 10), ("initials", 10), ("rank", 10), ("punct", 12), ("nocity", 15), ("multi", 15)])
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--count", type=int, default=240)
+    ap.add_argument("--count", type=int, default=400)
     ap.add_argument("--seed", type=int, default=6)
     ap.add_argument("--cities", type=int, default=0, help="cities to take addresses from (0: all)")
     ap.add_argument("--always-city", action="store_true")
@@ -428,7 +599,7 @@ def main():
             out.append(item)
             got += 1
     # identifiers and texts from the registry itself
-    ids = sorted({it[5] for it in out})
+    ids = sorted({x for it in out for x in (it[5] if isinstance(it[5], tuple) else (it[5],))})
     info = {}
     for r in rows("SELECT e.id_elemadr, adr.elem_adrid(e.codeup, e.codeadr, "
                   "CASE WHEN e.id_level > 50 THEN adr.row_rajon(e.id_elemadr, e.id_level, e.id_up) END), "
@@ -438,7 +609,11 @@ def main():
     w = sys.stdout
     w.write("# kind\tquery\ttypeobject\tislikv\tiszipcode\texpected_adrid\texpected_text\n")
     for kind, q, typ, likv, zipflag, eid, flat in out:
-        adrid, text = info[eid]
+        if isinstance(eid, tuple):  # several right answers
+            adrid = ",".join(info[x][0] for x in eid)
+            text = " | ".join(info[x][1] for x in eid)
+        else:
+            adrid, text = info[eid]
         if kind == "exact":
             q = text
             zipflag = 1 if rnd.random() < 0.5 else 0
