@@ -434,6 +434,8 @@ class Engine : public ValueResolver {
       for (size_t level = (r == 0 ? 0 : changed); level < levels; ++level) {
         groupStart[level] = r;
         scope_ = {table, r, r + 1};
+        // A group header stays with the group's first row.
+        if (!result_.pages.empty() && !pageFresh_ && y_ + s.groupHeaders[level]->height + s.data->height > limit_ + 1e-6) newPage();
         printBand(*s.groupHeaders[level]);
       }
       scope_ = {table, 0, r + 1};
