@@ -1,15 +1,9 @@
 #pragma once
 // The one application object of a test program (fonts and widgets need it).
-#include <QApplication>
+#include "platform/widgets/testing/gui_application.h"
 
 namespace zel::report::testing {
 
-inline void ensureApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "report_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-}
+inline void ensureApplication() { zel::widgets::testing::GuiApplication(); }
 
 }  // namespace zel::report::testing
