@@ -57,7 +57,8 @@ CREATE FUNCTION spr.registry_version() RETURNS text
 -- identifier. Texts made at the registry's present version come from
 -- spr.adr_text; the others are fetched in one call and kept.
 CREATE FUNCTION spr.registry_format(ids text[], tmpl text, sep text) RETURNS TABLE (adrcode text, adrstr text)
-  LANGUAGE plpgsql VOLATILE AS $$
+  LANGUAGE plpgsql VOLATILE
+  SET client_min_messages = warning AS $$   -- (the work table is made once a transaction)
 DECLARE
   v text;
   missing text[];
