@@ -106,15 +106,16 @@ cpu() {
     echo "SELECT pg_backend_pid() AS me, (SELECT coalesce(string_agg(pid::text, ' '), '') FROM pg_stat_activity WHERE usename = 'sprRegistryReader') AS others \\gset"
     echo '\setenv ME :me'
     echo '\setenv OTHERS :others'
-    echo "\\! cat /proc/\$ME/stat > $tmp/b1; for p in \$OTHERS; do cat /proc/\$p/stat; done > $tmp/r1; date +%s%N > $tmp/t1"
+    echo "\\! cat /proc/\$ME/stat > $tmp/b1; for p in \$OTHERS; do cat /proc/\$p/stat 2>/dev/null; done > $tmp/r1; date +%s%N > $tmp/t1"
     for _ in $(seq "$2"); do echo "$3"; done
-    echo "\\! cat /proc/\$ME/stat > $tmp/b2; for p in \$OTHERS; do cat /proc/\$p/stat; done > $tmp/r2; date +%s%N > $tmp/t2"
+    echo "\\! cat /proc/\$ME/stat > $tmp/b2; for p in \$OTHERS; do cat /proc/\$p/stat 2>/dev/null; done > $tmp/r2; date +%s%N > $tmp/t2"
   } | q -d "$db" >/dev/null
-  local sum='{ s += $14 + $15 } END { print s + 0 }'
-  awk -v n="$2" -v hz="$ticks" -v name="$1" -v b1="$(awk "$sum" "$tmp/b1")" -v b2="$(awk "$sum" "$tmp/b2")" \
-      -v r1="$(awk "$sum" "$tmp/r1")" -v r2="$(awk "$sum" "$tmp/r2")" -v t1="$(cat "$tmp/t1")" -v t2="$(cat "$tmp/t2")" \
+  # (a link process of another session may end meanwhile: only those at both ends count)
+  local sum='FNR == NR { a[$1] = $14 + $15; next } ($1 in a) { s += $14 + $15 - a[$1] } END { print s + 0 }'
+  awk -v n="$2" -v hz="$ticks" -v name="$1" -v b="$(awk "$sum" "$tmp/b1" "$tmp/b2")" \
+      -v r="$(awk "$sum" "$tmp/r1" "$tmp/r2")" -v t1="$(cat "$tmp/t1")" -v t2="$(cat "$tmp/t2")" \
     'BEGIN { printf "%-34s %4d calls   CPU %8.1f ms + registry %6.1f ms   elapsed %8.1f ms\n", name " (CPU)", n,
-             (b2 - b1) * 1000 / hz / n, (r2 - r1) * 1000 / hz / n, (t2 - t1) / 1e6 / n }'
+             b * 1000 / hz / n, r * 1000 / hz / n, (t2 - t1) / 1e6 / n }'
 }
 
 # the whole register: first call after a change of the registry, then as usual

@@ -114,7 +114,7 @@ BEGIN
            x.a_incomedate, x.a_kvart::text, x.a_prim::text, x.a_raifact::text, x.a_idoperator,
            x.a_adrstr::text
       FROM spr.spravka x
-      LEFT JOIN fmt f ON f.adrcode = x.a_adrcode
+      LEFT JOIN fmt f ON $q$ || CASE WHEN tmpl <> '' THEN 'f.adrcode = x.a_adrcode' ELSE 'false' END || $q$
       LEFT JOIN raj r ON r.adrcode = x.a_raionadmcode
       LEFT JOIN spr.employee e ON e.employee_id = x.a_idoperator
       LEFT JOIN spr.obj o ON o.id_obj = x.a_idobject
