@@ -23,6 +23,15 @@ CREATE TYPE zel.t_statement AS (
 
 CREATE TYPE zel.t_quant AS ("a_raionadmcode" text, "Quantity" integer);
 
+-- The certificates of an address key and of everything below it (a range
+-- of the key's index, planned for the key at hand).
+CREATE FUNCTION spr.keys_under(k text) RETURNS SETOF integer
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_custom_plan AS $$
+BEGIN
+  RETURN QUERY SELECT y.a_id FROM spr.spravka y WHERE y.adr_key >= k AND y.adr_key < k || '~';
+END $$;
+
 -- The register: the filters (see README.md for each one), the address
 -- texts made by the registry's formatter with the template and separator
 -- when a template is given, the district names (one call through the link
@@ -56,17 +65,20 @@ DECLARE
   sep text;
   ids text[];
   by_district boolean := coalesce(is_r, false);
-  cond constant text := $c$
+  cond text := $c$
          ($1 IS NULL OR x.a_regid >= $1) AND ($2 IS NULL OR x.a_regid <= $2)
      AND ($3 IS NULL OR x.a_datereg >= $3) AND ($4 IS NULL OR x.a_datereg <= $4)
      AND ($5 IS NULL OR x.a_went >= $5) AND ($6 IS NULL OR x.a_went <= $6)
      AND spr.text_match(x.a_whomto, $7) AND spr.text_match(x.a_prevadr, $8) AND spr.text_match(x.a_kadastr, $9)
      AND ($10 = '' OR EXISTS (SELECT 1 FROM spr.obj o WHERE o.id_obj IN (x.a_idobject, x.a_idusagegoal)
                                                        AND spr.text_match(o.naim, $10)))
-     AND ($11::text[] IS NULL OR x.a_id IN (SELECT y.a_id FROM unnest($11::text[]) k
-                                            JOIN spr.spravka y ON y.adr_key >= k AND y.adr_key < k || '~'))
      AND ($12 IS NULL OR x.rajon_key = $12)
      AND ($13 IS NULL OR ($13 = 1 AND x.annul = 0) OR ($13 = 0 AND x.annul <> 0))$c$;
+  -- the address filter, when there is one: the certificates whose key starts
+  -- with one of the patterns' keys (spr.keys_under)
+  by_address constant text := $c$
+     AND x.a_id = ANY ($11::integer[])$c$;
+  addr_ids integer[];
 BEGIN
   PERFORM spr.require_session();
   d1 := spr.filter_date(left(datestart, 20), 'Дата регистрации с');
@@ -90,9 +102,13 @@ BEGIN
   IF spr.is_blank(id_raicity) THEN rk := NULL;
   ELSIF rk IS NULL THEN RETURN;                     -- not a district identifier: no certificate lies in it
   END IF;
+  IF keys IS NOT NULL THEN
+    cond := cond || by_address;
+    addr_ids := ARRAY(SELECT i FROM unnest(keys) k, spr.keys_under(k) i);
+  END IF;
   IF tmpl <> '' THEN
     EXECUTE 'SELECT array_agg(DISTINCT x.a_adrcode) FROM spr.spravka x WHERE ' || cond
-      INTO ids USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, keys, rk, isannul;
+      INTO ids USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul;
   END IF;
   RETURN QUERY EXECUTE $q$
     WITH fmt AS MATERIALIZED (
@@ -124,7 +140,7 @@ BEGIN
      ORDER BY CASE WHEN $17 THEN x.a_raionadmcode END,
               CASE WHEN $17 THEN coalesce(nullif(f.adrstr, ''), x.a_adrstr) END,
               x.a_regid DESC$q$
-    USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, keys, rk, isannul, ids, tmpl, sep, by_district;
+    USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul, ids, tmpl, sep, by_district;
 END $$;
 
 -- The same list (the variant of the desk's "OA procedures" setting).
