@@ -138,7 +138,7 @@ BEGIN
       LEFT JOIN spr.type_spr t ON t.id = x.a_typespr
      WHERE $q$ || cond || $q$
      ORDER BY CASE WHEN $17 THEN x.a_raionadmcode END,
-              CASE WHEN $17 THEN coalesce(nullif(f.adrstr, ''), x.a_adrstr) END,
+              CASE WHEN $17 THEN coalesce(nullif(f.adrstr, ''), x.a_adrstr) END COLLATE spr.ru,
               x.a_regid DESC$q$
     USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul, ids, tmpl, sep, by_district;
 END $$;
