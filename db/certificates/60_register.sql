@@ -46,8 +46,7 @@ CREATE FUNCTION zel.ViewSprav(nstart integer DEFAULT NULL, nend integer DEFAULT 
     a_went1 text DEFAULT NULL, a_went2 text DEFAULT NULL)
   RETURNS SETOF zel.t_register
   LANGUAGE plpgsql VOLATILE
-  SET work_mem = '64MB'            -- the whole register sorted in memory
-  SET enable_mergejoin = off AS $$ -- (the registry's texts are hashed, the register is not sorted twice)
+  SET work_mem = '64MB' AS $$     -- the whole register sorted in memory
 DECLARE
   n1 integer := spr.nz_id(nstart);
   n2 integer := spr.nz_id(nend);
@@ -64,6 +63,8 @@ DECLARE
   tmpl text;
   sep text;
   ids text[];
+  fmt_map jsonb;
+  raj_map jsonb;
   by_district boolean := coalesce(is_r, false);
   cond text := $c$
          ($1 IS NULL OR x.a_regid >= $1) AND ($2 IS NULL OR x.a_regid <= $2)
@@ -110,37 +111,34 @@ BEGIN
     EXECUTE 'SELECT array_agg(DISTINCT x.a_adrcode) FROM spr.spravka x WHERE ' || cond
       INTO ids USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul;
   END IF;
+  -- the registry's texts as maps from identifier to text (looked up per row)
+  IF tmpl <> '' THEN
+    SELECT jsonb_object_agg(f.adrcode, f.adrstr) INTO fmt_map FROM spr.registry_format(ids, tmpl, sep) f;
+  END IF;
+  SELECT jsonb_object_agg(f.adrcode, f.adrstr) INTO raj_map
+    FROM spr.registry_format(ARRAY(SELECT DISTINCT y.a_raionadmcode FROM spr.spravka y WHERE y.a_raionadmcode IS NOT NULL),
+                             '%ra0', ', ') f;
   RETURN QUERY EXECUTE $q$
-    WITH fmt AS MATERIALIZED (
-      SELECT f.adrcode, f.adrstr FROM spr.registry_format($14, $15, $16) f
-    ),
-    raj AS MATERIALIZED (      -- the few districts of the whole register, from their index
-      SELECT f.adrcode, f.adrstr
-        FROM spr.registry_format(ARRAY(SELECT DISTINCT y.a_raionadmcode FROM spr.spravka y
-                                        WHERE y.a_raionadmcode IS NOT NULL), '%ra0', ', ') f
-    )
-    SELECT x.a_id, x.a_regid, x.a_whomto::text, coalesce(nullif(f.adrstr, ''), x.a_adrstr)::text, x.a_kadastr::text,
-           x.a_finished, x.a_datereg, spr.typereg_name(x.a_typereg), spr.whotype_name(x.a_whotype), x.a_payed,
-           x.annul::integer, x.a_prevadr::text, e.naim::text,
+    SELECT x.a_id, x.a_regid, x.a_whomto::text, coalesce(nullif($14 ->> x.a_adrcode, ''), x.a_adrstr)::text,
+           x.a_kadastr::text, x.a_finished, x.a_datereg, spr.typereg_name(x.a_typereg), spr.whotype_name(x.a_whotype),
+           x.a_payed, x.annul::integer, x.a_prevadr::text, e.naim::text,
            EXISTS (SELECT 1 FROM spr.document d WHERE d.a_id = x.a_id), x.a_note::text,
            x.a_typereg::integer, x.a_whotype::integer, x.a_come, x.a_went, x.a_paydate,
            x.a_raionadmcode::text, o.naim::text, x.a_prevadr::text, x.a_numschet::text, x.a_dateschet,
-           r.adrstr,
+           $15 ->> x.a_raionadmcode,
            x.a_adrcode::text, g.naim::text, x.a_typespr, t.naim::text, x.a_income::text,
            x.a_incomedate, x.a_kvart::text, x.a_prim::text, x.a_raifact::text, x.a_idoperator,
            x.a_adrstr::text
       FROM spr.spravka x
-      LEFT JOIN fmt f ON $q$ || CASE WHEN tmpl <> '' THEN 'f.adrcode = x.a_adrcode' ELSE 'false' END || $q$
-      LEFT JOIN raj r ON r.adrcode = x.a_raionadmcode
       LEFT JOIN spr.employee e ON e.employee_id = x.a_idoperator
       LEFT JOIN spr.obj o ON o.id_obj = x.a_idobject
       LEFT JOIN spr.obj g ON g.id_obj = x.a_idusagegoal
       LEFT JOIN spr.type_spr t ON t.id = x.a_typespr
      WHERE $q$ || cond || $q$
-     ORDER BY CASE WHEN $17 THEN x.a_raionadmcode END,
-              CASE WHEN $17 THEN coalesce(nullif(f.adrstr, ''), x.a_adrstr) END COLLATE spr.ru,
+     ORDER BY CASE WHEN $16 THEN x.a_raionadmcode END,
+              CASE WHEN $16 THEN coalesce(nullif($14 ->> x.a_adrcode, ''), x.a_adrstr) END COLLATE spr.ru,
               x.a_regid DESC$q$
-    USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul, ids, tmpl, sep, by_district;
+    USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul, fmt_map, raj_map, by_district;
 END $$;
 
 -- The same list (the variant of the desk's "OA procedures" setting).
