@@ -84,9 +84,11 @@ BEGIN
                  JOIN spr.adr_text c ON c.tmpl = registry_format.tmpl AND c.sep = registry_format.sep AND c.adrcode = i;
 END $$;
 
--- The full identifiers of every address in the registry history of each
--- identifier (the address itself included), as (identifier, history) pairs.
-CREATE FUNCTION spr.registry_history(ids text[]) RETURNS TABLE (adrcode text, full_adrid text)
+-- The addresses in the registry history of each identifier (the address
+-- itself included) as (identifier, identifier of the address in the
+-- history) pairs; the second is the registry element's code chain and "i",
+-- enough for its key (spr.adr_key).
+CREATE FUNCTION spr.registry_history(ids text[]) RETURNS TABLE (adrcode text, adrid text)
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
   a text[] := ARRAY(SELECT DISTINCT i FROM unnest(ids) i WHERE btrim(coalesce(i, '')) <> '');
@@ -94,7 +96,7 @@ BEGIN
   IF cardinality(a) = 0 THEN RETURN; END IF;
   RETURN QUERY
     SELECT u.adrcode, r.t
-      FROM spr.link_rows('SELECT n, full_adrid FROM spr_link.history('
+      FROM spr.link_rows('SELECT n, adrid FROM spr_link.history('
                          || spr.link_request(jsonb_build_object('a', to_jsonb(a))) || ')') r
       JOIN unnest(a) WITH ORDINALITY u(adrcode, n) ON u.n = r.n;
 END $$;

@@ -343,7 +343,7 @@ CREATE FUNCTION spr.keys_with_history(ids text[]) RETURNS text[]
   RETURN ARRAY(SELECT DISTINCT k FROM (
                  SELECT spr.adr_key(i) AS k FROM unnest(ids) i
                  UNION ALL
-                 SELECT spr.adr_key(h.full_adrid) FROM spr.registry_history(ids) h) x
+                 SELECT spr.adr_key(h.adrid) FROM spr.registry_history(ids) h) x
                 WHERE k <> '');
 
 -- The newest other certificate (in force before annulled ones) on the
@@ -409,7 +409,7 @@ BEGIN
     WITH asked AS (
       SELECT i AS adr, spr.adr_key(i) AS k FROM unnest(ids) i
       UNION
-      SELECT h.adrcode, spr.adr_key(h.full_adrid) FROM spr.registry_history(ids) h
+      SELECT h.adrcode, spr.adr_key(h.adrid) FROM spr.registry_history(ids) h
     )
     SELECT s.a_regid, s.a_id, a.adr
       FROM asked a JOIN spr.spravka s ON s.adr_key = a.k
