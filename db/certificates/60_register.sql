@@ -32,6 +32,17 @@ BEGIN
   RETURN QUERY SELECT y.a_id FROM spr.spravka y WHERE y.adr_key >= k AND y.adr_key < k || '~';
 END $$;
 
+-- The districts of administrative subordination the certificates name: one
+-- probe of their index per district.
+CREATE FUNCTION spr.districts_used() RETURNS text[]
+  LANGUAGE sql STABLE
+  RETURN ARRAY(WITH RECURSIVE d(v) AS (
+                 SELECT min(a_raionadmcode) FROM spr.spravka
+                 UNION ALL
+                 SELECT (SELECT min(y.a_raionadmcode) FROM spr.spravka y WHERE y.a_raionadmcode > d.v)
+                   FROM d WHERE d.v IS NOT NULL)
+               SELECT v FROM d WHERE v IS NOT NULL);
+
 -- The register: the filters (see README.md for each one), the address
 -- texts made by the registry's formatter with the template and separator
 -- when a template is given, the district names (one call through the link
@@ -116,8 +127,7 @@ BEGIN
     SELECT jsonb_object_agg(f.adrcode, f.adrstr) INTO fmt_map FROM spr.registry_format(ids, tmpl, sep) f;
   END IF;
   SELECT jsonb_object_agg(f.adrcode, f.adrstr) INTO raj_map
-    FROM spr.registry_format(ARRAY(SELECT DISTINCT y.a_raionadmcode FROM spr.spravka y WHERE y.a_raionadmcode IS NOT NULL),
-                             '%ra0', ', ') f;
+    FROM spr.registry_format(spr.districts_used(), '%ra0', ', ') f;
   RETURN QUERY EXECUTE $q$
     SELECT x.a_id, x.a_regid, x.a_whomto::text, coalesce(nullif($14 ->> x.a_adrcode, ''), x.a_adrstr)::text,
            x.a_kadastr::text, x.a_finished, x.a_datereg, spr.typereg_name(x.a_typereg), spr.whotype_name(x.a_whotype),
