@@ -46,9 +46,6 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 sqldir=$root/db/certificates
-PSQL=${ZEL_PSQL:-/usr/lib/postgresql/15/bin/psql}
-PY=${ZEL_PYTHON:-/usr/bin/python3}
-[ -x "$PY" ] || PY=python3
 
 export ZEL_CERT_LOGIN=${ZEL_CERT_LOGIN:-TVKUser}
 export ZEL_CERT_PASSWORD=${ZEL_CERT_PASSWORD:-Tvk5Spr8q}
@@ -61,15 +58,7 @@ export ZEL_CERT_LINK_PASSWORD=${ZEL_CERT_LINK_PASSWORD:-Rl7Qm2Vx9}
 
 die() { echo "cert-db: $*" >&2; exit 1; }
 
-if [ "${1:-}" = "--dir" ]; then
-  [ $# -ge 2 ] || die "--dir needs a folder"
-  eval "$("$here/pg-cluster.sh" env "$2")"
-  export PGHOST PGPORT
-  shift 2
-fi
-export PGUSER=${PGUSER:-$(id -un)}
-
-. "$here/db-common.sh"
+. "$here/db-common.sh"   # (takes --dir DIR from the arguments)
 
 # The registry's reading of address identifiers (one definition for both
 # databases), renamed into the certificate database's schema.

@@ -1,7 +1,20 @@
-# Shared by the database scripts (sourced): the server as its superuser, the
+# Shared by the database scripts (sourced right after they define die and
+# before they read their command): the client tools, the cluster of --dir
+# (taken from the script's arguments), the server as its superuser, the
 # checks of database names, a SCRAM verifier made here so that a password
 # never reaches the server, a log or a command line.
-# Needs PSQL and PY set by the sourcing script.
+
+PSQL=${ZEL_PSQL:-/usr/lib/postgresql/15/bin/psql}
+PY=${ZEL_PYTHON:-/usr/bin/python3}
+[ -x "$PY" ] || PY=python3
+
+if [ "${1:-}" = "--dir" ]; then
+  [ $# -ge 2 ] || die "--dir needs a folder"
+  eval "$("$here/pg-cluster.sh" env "$2")"
+  export PGHOST PGPORT
+  shift 2
+fi
+export PGUSER=${PGUSER:-$(id -un)}
 
 psql_admin() { PGOPTIONS="-c client_min_messages=warning" "$PSQL" -X -q -v ON_ERROR_STOP=1 "$@"; }
 

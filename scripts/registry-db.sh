@@ -31,9 +31,6 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 sqldir=$root/db/registry
-PSQL=${ZEL_PSQL:-/usr/lib/postgresql/15/bin/psql}
-PY=${ZEL_PYTHON:-/usr/bin/python3}
-[ -x "$PY" ] || PY=python3
 
 export ZEL_CLIENT_LOGIN=${ZEL_CLIENT_LOGIN:-zelClient}
 export ZEL_CLIENT_PASSWORD=${ZEL_CLIENT_PASSWORD:-Wq4tNo8Ld}
@@ -42,15 +39,7 @@ export ZEL_APPROLE_PASSWORD=${ZEL_APPROLE_PASSWORD:-Wq4tNo8Ld}
 
 die() { echo "registry-db: $*" >&2; exit 1; }
 
-if [ "${1:-}" = "--dir" ]; then
-  [ $# -ge 2 ] || die "--dir needs a folder"
-  eval "$("$here/pg-cluster.sh" env "$2")"
-  export PGHOST PGPORT
-  shift 2
-fi
-export PGUSER=${PGUSER:-$(id -un)}
-
-. "$here/db-common.sh"
+. "$here/db-common.sh"   # (takes --dir DIR from the arguments)
 
 cmd_roles() {
   {
