@@ -82,9 +82,7 @@ QString AdminSession::toolPath(const QString& tool) const
     const QFileInfo program(folder + u'/' + tool);
     if (!program.isExecutable())
         throw zel::ComError(QStringLiteral("На этом компьютере нет программы %1 версии сервера (%2): ожидалась %3")
-                                .arg(tool)
-                                .arg(major)
-                                .arg(program.filePath()));
+                                .arg(tool, QString::number(major), program.filePath()));
     return program.filePath();
 }
 

@@ -28,8 +28,7 @@ QString sessionsMessage(const QString& database, int sessions)
 {
     return QStringLiteral("Базу данных \"%1\" сейчас используют другие подключения (%2). "
                           "Восстановление возможно, когда все они закроются.")
-        .arg(database)
-        .arg(sessions);
+        .arg(database, QString::number(sessions));
 }
 
 // The extensions the archive creates.
@@ -163,7 +162,7 @@ RestoreOutcome restoreDatabase(AdminSession& session, const QString& database, c
                 .arg(admin.quoteIdentifier(fresh.name()), admin.quoteIdentifier(database));
     try {
         admin.execute(swap);
-    } catch (const zel::db::DbError& e) {
+    } catch (const zel::db::DbError&) {
         // Someone connected to the database since the check.
         if (const int sessions = session.otherSessions(database); sessions > 0)
             throw zel::ComError(sessionsMessage(database, sessions));
