@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -165,14 +166,16 @@ int Run(const Options& options)
     Report("houses of a street", houses, 50);
     Report("\"Далее >>\" to the houses of a street", next, 100);
     Report("\"<< Назад\" to the streets of the city", back, 100);
-    // One row down the streets, the districts of the new row fetched.
+    // One row down the streets: after a pause the districts of the new row
+    // are fetched at once; with a key held they wait for the moving to stop.
     browser.grid()->setCurrentIndex(browser.grid()->model()->index(0, 0));
-    Report("moving one row (its districts fetched)", Measure(runs, [&] {
-               const QModelIndex current = browser.grid()->currentIndex();
-               browser.grid()->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
-               Paint(browser);
-           }),
-           5);
+    const auto down = [&] {
+        const QModelIndex current = browser.grid()->currentIndex();
+        browser.grid()->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
+        Paint(browser);
+    };
+    Report("moving one row after a pause (districts fetched)", Measure(runs, down, [] { QTest::qWait(200); }), 5);
+    Report("moving one row, a key held (districts wait)", Measure(runs, down, [] { QTest::qWait(30); }), 5);
     browser.hide();
 
     Report("opening the book of attributes", Measure(runs, [&] {
