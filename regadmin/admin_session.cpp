@@ -66,8 +66,8 @@ int AdminSession::otherSessions(const QString& name)
 {
     const zel::Variant values[] = {zel::Variant(name)};
     return connection_
-        .execute(QStringLiteral("SELECT count(*)::integer FROM pg_stat_activity"
-                                " WHERE datname = $1::text AND pid <> pg_backend_pid()"),
+        .execute(QStringLiteral("SELECT count(*)::integer FROM pg_stat_activity WHERE datname = $1::text"
+                                " AND pid <> pg_backend_pid() AND backend_type = 'client backend'"),
                  values)
         .at(0, 0)
         .toInt32Or(0);

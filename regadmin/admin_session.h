@@ -30,7 +30,8 @@ public:
     int serverVersion() const { return serverVersion_; }  // as server_version_num: 150020
 
     bool databaseExists(const QString& name);
-    // Sessions other than this one connected to the database.
+    // Client sessions other than this one connected to the database (the
+    // server's own workers, such as autovacuum, give way to a rename).
     int otherSessions(const QString& name);
 
     // The full path of a server tool ("pg_dump", "pg_restore") of the

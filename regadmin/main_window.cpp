@@ -11,6 +11,7 @@
 #include "platform/com/ole_date.h"
 #include "platform/db/connection_string_builder.h"
 #include "platform/settings/client_login.h"
+#include "platform/widgets/look.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +29,7 @@
 namespace regadmin {
 namespace {
 
-constexpr int kWindowWidth = 480;
+constexpr int kWindowWidth = 560;
 const QString kStartAddressMask = QStringLiteral("%co2%re2%ar2%ci2%ra2%se2%st2%ho2");
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent)
@@ -201,13 +202,7 @@ void MainWindow::toggleDetail()
 
 void MainWindow::applyLook()
 {
-    // Flat: edit frames and groups drawn with a single line; otherwise sunken.
-    const bool flat = styleXP_->isChecked();
-    for (QGroupBox* group : {connectionGroup_, lowerGroup_})
-        group->setFlat(flat);
-    setStyleSheet(flat ? QStringLiteral("QLineEdit { border: 1px solid #7a7a7a; padding: 2px; }"
-                                        "QLineEdit:disabled, QLineEdit:read-only { background: palette(window); }")
-                       : QString());
+    zel::widgets::ApplyVisualStyle(this, styleXP_->isChecked());
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -283,7 +278,7 @@ void MainWindow::openForms(const std::function<void(const ZelForm3::IZel_FormsPt
         }
         action(forms);
     } catch (const zel::ComError& e) {
-        showMessage(this, MessageKind::Error, QStringLiteral("Формы ведения реестра недоступны: ") + e.message());
+        showMessage(this, MessageKind::Error, QStringLiteral("Ошибка форм ведения реестра: ") + e.message());
     }
 }
 

@@ -119,6 +119,9 @@ RestoreOutcome restoreDatabase(AdminSession& session, const QString& database, c
 {
     if (database.trimmed().isEmpty())
         throw zel::ComError(QStringLiteral("Не указана база данных"));
+    if (QStringList{QString::fromLatin1(kMaintenanceDatabase), QStringLiteral("template0"), QStringLiteral("template1")}
+            .contains(database))
+        throw zel::ComError(QStringLiteral("\"%1\" - служебная база сервера, восстанавливать в неё нельзя").arg(database));
     if (!QFileInfo(archive).isFile())
         throw zel::ComError(QStringLiteral("Нет файла \"%1\"").arg(archive));
     const QString pgRestore = session.toolPath(QStringLiteral("pg_restore"));

@@ -185,6 +185,18 @@ CREATE INDEX document_spravka ON spr.document (a_id);
 ALTER TABLE spr.document ALTER COLUMN doc SET STORAGE EXTERNAL;
 ALTER TABLE spr.document ALTER COLUMN icon SET STORAGE EXTERNAL;
 
+-- Address texts made by the registry's formatter (through the link), kept
+-- with the version of the registry's formatter data they were made at
+-- (spr.registry_format fetches again what is older).
+CREATE TABLE spr.adr_text (
+  adrcode varchar(100) COLLATE "C" NOT NULL,
+  tmpl    text COLLATE "C" NOT NULL,
+  sep     text COLLATE "C" NOT NULL,
+  adrstr  text NOT NULL,
+  version text COLLATE "C" NOT NULL,
+  PRIMARY KEY (tmpl, sep, adrcode)
+);
+
 -- Journal of registry elements added, edited or renamed in the maintenance
 -- forms (is_add 0 edited, 1 added, 2 renamed).
 CREATE TABLE spr.adr_edit (

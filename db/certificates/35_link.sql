@@ -47,19 +47,48 @@ BEGIN
   END;
 END $$;
 
+-- The version of the registry's formatter data (see registry_link.sql).
+CREATE FUNCTION spr.registry_version() RETURNS text
+  LANGUAGE sql VOLATILE
+  RETURN (SELECT r.t FROM spr.link_rows('SELECT n, version FROM spr_link.version()') r);
+
 -- Address texts of identifiers made by the registry's formatter with a
 -- template and separator (format type 1, full), one row per distinct
--- identifier.
+-- identifier. Texts made at the registry's present version come from
+-- spr.adr_text; the others are fetched in one call and kept.
 CREATE FUNCTION spr.registry_format(ids text[], tmpl text, sep text) RETURNS TABLE (adrcode text, adrstr text)
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
-  a text[] := ARRAY(SELECT DISTINCT i FROM unnest(ids) i WHERE btrim(coalesce(i, '')) <> '');
+  v text;
+  missing text[];
 BEGIN
-  IF cardinality(a) = 0 THEN RETURN; END IF;
-  RETURN QUERY
-    SELECT a[r.n], r.t
-      FROM spr.link_rows('SELECT n, adrstr FROM spr_link.format('
-                         || spr.link_request(jsonb_build_object('t', tmpl, 's', sep, 'f', 1, 'a', to_jsonb(a))) || ')') r;
+  IF cardinality(ids) IS NULL OR cardinality(ids) = 0 THEN RETURN; END IF;
+  v := spr.registry_version();
+  CREATE TEMP TABLE IF NOT EXISTS spr_asked (adrcode text COLLATE "C" PRIMARY KEY, adrstr text) ON COMMIT DROP;
+  DELETE FROM spr_asked;
+  INSERT INTO spr_asked (adrcode, adrstr)
+    SELECT DISTINCT ON (i) i, c.adrstr
+      FROM unnest(ids) i
+      LEFT JOIN spr.adr_text c ON c.tmpl = registry_format.tmpl AND c.sep = registry_format.sep
+                              AND c.adrcode = i AND c.version = v
+     WHERE btrim(coalesce(i, '')) <> '' AND length(i) <= 100;
+  missing := ARRAY(SELECT a.adrcode FROM spr_asked a WHERE a.adrstr IS NULL ORDER BY a.adrcode);
+  IF cardinality(missing) > 0 THEN
+    WITH fetched AS (
+      SELECT u.adrcode, r.t AS adrstr
+        FROM spr.link_rows('SELECT n, adrstr FROM spr_link.format('
+               || spr.link_request(jsonb_build_object('t', tmpl, 's', sep, 'f', 1, 'a', to_jsonb(missing))) || ')') r
+        JOIN unnest(missing) WITH ORDINALITY u(adrcode, n) ON u.n = r.n
+    ),
+    kept AS (
+      INSERT INTO spr.adr_text AS c (adrcode, tmpl, sep, adrstr, version)
+        SELECT f.adrcode, tmpl, sep, coalesce(f.adrstr, ''), v FROM fetched f ORDER BY f.adrcode
+        ON CONFLICT ON CONSTRAINT adr_text_pkey DO UPDATE SET adrstr = excluded.adrstr, version = excluded.version
+      RETURNING c.adrcode, c.adrstr
+    )
+    UPDATE spr_asked a SET adrstr = k.adrstr FROM kept k WHERE k.adrcode = a.adrcode;
+  END IF;
+  RETURN QUERY SELECT a.adrcode::text, a.adrstr FROM spr_asked a;
 END $$;
 
 -- The full identifiers of every address in the registry history of each
@@ -71,7 +100,8 @@ DECLARE
 BEGIN
   IF cardinality(a) = 0 THEN RETURN; END IF;
   RETURN QUERY
-    SELECT a[r.n], r.t
+    SELECT u.adrcode, r.t
       FROM spr.link_rows('SELECT n, full_adrid FROM spr_link.history('
-                         || spr.link_request(jsonb_build_object('a', to_jsonb(a))) || ')') r;
+                         || spr.link_request(jsonb_build_object('a', to_jsonb(a))) || ')') r
+      JOIN unnest(a) WITH ORDINALITY u(adrcode, n) ON u.n = r.n;
 END $$;

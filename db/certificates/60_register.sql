@@ -88,12 +88,12 @@ BEGIN
          AND (isannul IS NULL OR (isannul = 1 AND x.annul = 0) OR (isannul = 0 AND x.annul <> 0))
     ),
     fmt AS MATERIALIZED (
-      SELECT f.adrcode, f.adrstr FROM spr.registry_format(ARRAY(SELECT DISTINCT s.a_adrcode FROM s), tmpl, sep) f
-       WHERE tmpl <> ''
+      SELECT f.adrcode, f.adrstr
+        FROM spr.registry_format(CASE WHEN tmpl <> '' THEN ARRAY(SELECT DISTINCT s.a_adrcode FROM s) END, tmpl, sep) f
     ),
     raj AS MATERIALIZED (
-      SELECT f.adrcode, f.adrstr FROM spr.registry_format(ARRAY(SELECT DISTINCT s.a_raionadmcode FROM s), '%ra0', ', ') f
-       WHERE with_rajon
+      SELECT f.adrcode, f.adrstr
+        FROM spr.registry_format(CASE WHEN with_rajon THEN ARRAY(SELECT DISTINCT s.a_raionadmcode FROM s) END, '%ra0', ', ') f
     )
     SELECT s.a_id, s.a_regid, s.a_whomto::text, coalesce(nullif(f.adrstr, ''), s.a_adrstr)::text, s.a_kadastr::text,
            s.a_finished, s.a_datereg, spr.typereg_name(s.a_typereg), spr.whotype_name(s.a_whotype), s.a_payed,

@@ -42,6 +42,33 @@ BEGIN
       CROSS JOIN LATERAL (SELECT adr.adrid_code_array(left(x.a, 100)) AS codes) c;
 END $$;
 
+-- Version of the formatter's data: the certificate database keeps the texts
+-- it fetched with the version they were made at and fetches again what is
+-- older. Every statement that writes the formatter's parts
+-- (adr.elem_fmt) adds one to the counter of its server process; the
+-- version is the sum of the counters visible to the reader, so it grows
+-- with every commit that changed a part (a text is never stamped with a
+-- version newer than its data), and writers never wait for each other (each
+-- process has its own row). The epoch tells a new link from an old one.
+CREATE TABLE spr_link.epoch (one boolean PRIMARY KEY DEFAULT true CHECK (one), epoch text NOT NULL);
+INSERT INTO spr_link.epoch (epoch) VALUES (encode(ext.gen_random_bytes(8), 'hex'));
+CREATE TABLE spr_link.fmt_change (pid integer PRIMARY KEY, n bigint NOT NULL);
+
+CREATE FUNCTION spr_link.count_change() RETURNS trigger
+  LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO spr_link.fmt_change AS c (pid, n) VALUES (pg_backend_pid(), 1)
+  ON CONFLICT (pid) DO UPDATE SET n = c.n + 1;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER spr_link_fmt_change AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON adr.elem_fmt
+  FOR EACH STATEMENT EXECUTE FUNCTION spr_link.count_change();
+
+CREATE FUNCTION spr_link.version() RETURNS TABLE (n integer, version text)
+  LANGUAGE sql STABLE AS $$
+  SELECT 0, (SELECT epoch FROM spr_link.epoch) || ':' || (SELECT coalesce(sum(c.n), 0) FROM spr_link.fmt_change c)
+$$;
+
 -- The history of identifiers: {"a": [identifiers]}. For the n-th, the full
 -- identifiers of every element linked to its deepest registry element
 -- through renamings, readdressings, unions, separations and moves (the
@@ -83,8 +110,12 @@ BEGIN
     EXECUTE format('ALTER FUNCTION %s OWNER TO zel_owner', f.sig);
     EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', f.sig);
     EXECUTE format('ALTER FUNCTION %s SECURITY DEFINER SET search_path = adr, ext, pg_catalog, pg_temp', f.sig);
-    EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %I', f.sig, current_setting('spr.link_reader'));
+    IF f.sig::text <> 'spr_link.count_change()' THEN
+      EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %I', f.sig, current_setting('spr.link_reader'));
+    END IF;
   END LOOP;
+  ALTER TABLE spr_link.epoch OWNER TO zel_owner;
+  ALTER TABLE spr_link.fmt_change OWNER TO zel_owner;
   EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), current_setting('spr.link_reader'));
   EXECUTE format('GRANT USAGE ON SCHEMA spr_link TO %I', current_setting('spr.link_reader'));
 END $$;

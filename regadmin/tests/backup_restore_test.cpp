@@ -241,6 +241,17 @@ TEST_F(BackupRestore, ABusyDatabaseIsNotReplaced)
     EXPECT_EQ(cluster_->databasesLike(target.name()), QStringList{target.name()});
 }
 
+TEST_F(BackupRestore, TheServersOwnDatabasesAreNeverReplaced)
+{
+    const QString archive = backup(source_->name(), QStringLiteral("copy.bkp"));
+    AdminSession admin(superuserConnectionString(QStringLiteral("postgres")));
+    for (const QString name : {QStringLiteral("postgres"), QStringLiteral("template0"), QStringLiteral("template1")}) {
+        const QString message = errorOf([&] { restoreDatabase(admin, name, archive, zel::settings::readClientLogin()); });
+        EXPECT_TRUE(message.contains(QStringLiteral("служебная база"))) << message.toStdString();
+        EXPECT_EQ(cluster_->databasesLike(name), QStringList{name});
+    }
+}
+
 TEST_F(BackupRestore, ToolsGetNoPasswordFromTheCommandLineOrTheCallersEnvironment)
 {
     qputenv("PGPASSWORD", "from-the-caller");

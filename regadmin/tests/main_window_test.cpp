@@ -10,7 +10,7 @@
 
 #include "ZelForm3_stubs.h"
 #include "platform/com/object.h"
-#include "zellib/dialog/testing/modal_script.h"
+#include "platform/widgets/testing/modal_script.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -271,15 +271,15 @@ TEST_F(AdminWindow, MaintenanceButtonsCallTheFormsObject)
     click("btOrganisations");
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_EQ(messages_[0].kind, MessageKind::Error);
-    EXPECT_TRUE(messages_[0].text.startsWith(QStringLiteral("Формы ведения реестра недоступны: ")));
+    EXPECT_TRUE(messages_[0].text.startsWith(QStringLiteral("Ошибка форм ведения реестра: ")));
     EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("Get_Org")));
     EXPECT_TRUE(window_->connected());
 }
 
 TEST_F(AdminWindow, StartAddressIsPickedInTheAddressDialog)
 {
-    using ZelLib::testing::ClickButton;
-    using ZelLib::testing::ModalScript;
+    using zel::widgets::testing::ClickButton;
+    using zel::widgets::testing::ModalScript;
     open();
     click("btDetail");
     type("edServer", server());
@@ -287,7 +287,7 @@ TEST_F(AdminWindow, StartAddressIsPickedInTheAddressDialog)
     click("btConnect");
     ASSERT_TRUE(window_->connected());
     const auto pickStreet = [](QDialog* street) {
-        ZelLib::testing::Child<QLineEdit>(street, QStringLiteral("SeachTxt"))->setText(QStringLiteral("Лен"));
+        zel::widgets::testing::Child<QLineEdit>(street, QStringLiteral("SeachTxt"))->setText(QStringLiteral("Лен"));
         ClickButton(street, QStringLiteral("bitOk"));
     };
     const auto run = [&](ModalScript& script) {
@@ -305,7 +305,7 @@ TEST_F(AdminWindow, StartAddressIsPickedInTheAddressDialog)
     }
     {  // The dialog starts from the start address (the city): a street of it is chosen.
         ModalScript script;
-        script.on(QStringLiteral("Выбор адреса"), [](QDialog* w) { ZelLib::testing::PressEditorButton(w, QStringLiteral("edStreet"), 0); })
+        script.on(QStringLiteral("Выбор адреса"), [](QDialog* w) { zel::widgets::testing::PressEditorButton(w, QStringLiteral("edStreet"), 0); })
             .on(QStringLiteral("Выбор улицы"), pickStreet)
             .on(QStringLiteral("Выбор адреса"), [](QDialog* w) { ClickButton(w, QStringLiteral("BtnOk")); });
         run(script);

@@ -1,6 +1,6 @@
 -- Application role, logins and passwords: nothing works before the role,
 -- passwords are only hashes and never leave the database.
-SELECT plan(24);
+SELECT plan(30);
 \ir session.sql
 
 -- a procedure called before activation; true when it was refused with 42501
@@ -53,13 +53,32 @@ SELECT lives_ok($$SELECT * FROM zel.UpdUser(id => (SELECT employee_id FROM spr.e
 SELECT is((SELECT "Access" FROM zel.GetEmployee(login => 'novikova', pass => 'Секрет-99')), 2, 'kept password, new level');
 SELECT is(pg_temp.login('admin', 'Adm1nSpr'), 1, 'back to the administrator again');
 
+-- releasing the role needs the cookie of the activation
+SELECT throws_ok($$SELECT * FROM zel.sp_unsetapprole(cookie => '\x00ff'::bytea)$$, '28000', NULL, 'release with a wrong cookie is refused');
+SELECT throws_ok($$SELECT * FROM zel.sp_unsetapprole(cookie => NULL)$$, '28000', NULL, 'release without a cookie is refused');
+SELECT lives_ok($$SELECT * FROM zel.sp_unsetapprole(cookie => (SELECT cookie FROM ck))$$, 'release with the cookie');
+SELECT throws_ok($$SELECT * FROM zel.ViewSprav()$$, '42501', NULL, 'procedures are closed again after the release');
+SELECT is(pg_temp.login('admin', 'Adm1nSpr'), 1, 'a new activation needs a new login');
+
 -- no password in clear anywhere
 SELECT is((SELECT array_agg(DISTINCT "Pass") FROM zel.ViewEmployee()), ARRAY[''], 'the user list returns no password');
-SELECT is(
-  (SELECT count(*) FROM spr.employee e, unnest(ARRAY['Adm1nSpr', 'Опер 1 ', 'Kons-2', 'Oper-2', 'Секрет-99', 'bxlokun']) pw
-    WHERE position(pw IN row_to_json(e)::text) > 0)
-  + (SELECT count(*) FROM spr.app_role r, unnest(ARRAY['bxlokun']) pw WHERE position(pw IN row_to_json(r)::text) > 0),
-  0::bigint, 'no known test password in any column of users or roles');
+CREATE FUNCTION pg_temp.tables_holding(pw text[]) RETURNS text[] LANGUAGE plpgsql AS $$
+DECLARE
+  t regclass;
+  hit boolean;
+  res text[] := '{}';
+BEGIN
+  FOR t IN SELECT c.oid FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+            WHERE n.nspname IN ('spr', 'zel', 'ext') AND c.relkind = 'r' LOOP
+    EXECUTE format('SELECT EXISTS (SELECT 1 FROM %s x, unnest($1) p WHERE position(p IN x::text) > 0)', t) INTO hit USING pw;
+    IF hit THEN res := res || t::text; END IF;
+  END LOOP;
+  RETURN res;
+END $$;
+SELECT is(pg_temp.tables_holding(ARRAY['Adm1nSpr', 'Опер 1 ', 'Kons-2', 'Oper-2', 'Секрет-99', 'bxlokun', 'Tvk5Spr8q', 'Rl7Qm2Vx9']),
+  '{}'::text[], 'no known test password in any column of any table');
+SELECT is((SELECT count(*) FROM pg_foreign_server WHERE srvoptions::text LIKE '%password%'), 0::bigint,
+  'the link''s password is only in the user mapping');
 SELECT ok((SELECT bool_and(pw_hash LIKE '$2a$10$%') FROM spr.employee), 'users have bcrypt hashes');
 
 -- definitions and rights
