@@ -3,7 +3,7 @@
 #include "platform/report/report_engine.h"
 #include "platform/report/report_error.h"
 #include "platform/report/report_export.h"
-#include "platform/report/tests/gui_app.h"
+#include "platform/widgets/testing/gui_application.h"
 #include "platform/report/tests/pdf_tools.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ namespace {
 
 class ExportTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ensureApplication(); }
+  static void SetUpTestSuite() { zel::widgets::testing::GuiApplication(); }
 
   static PreparedReport threePages() {
     Report r;

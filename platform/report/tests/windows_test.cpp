@@ -4,7 +4,7 @@
 #include "platform/report/property_pane.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/report_file.h"
-#include "platform/report/tests/gui_app.h"
+#include "platform/widgets/testing/gui_application.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ PreparedReport listOf(int rows) {
 
 class WindowsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { zel::report::testing::ensureApplication(); }
+  static void SetUpTestSuite() { zel::widgets::testing::GuiApplication(); }
 };
 
 }  // namespace
