@@ -4,7 +4,6 @@
 #include "platform/report/text_layout.h"
 
 #include <QDateTime>
-#include <QSet>
 
 #include <unordered_map>
 

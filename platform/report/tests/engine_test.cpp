@@ -3,7 +3,7 @@
 // names, pictures and the variable callback.
 #include "platform/report/report_engine.h"
 #include "platform/report/report_error.h"
-#include "platform/report/tests/gui_app.h"
+#include "platform/widgets/testing/gui_application.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 class EngineTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { zel::report::testing::ensureApplication(); }
+  static void SetUpTestSuite() { zel::widgets::testing::GuiApplication(); }
 };
 
 ReportObject text(double x, double y, double w, double h, const QString& content, const QString& name = {}) {

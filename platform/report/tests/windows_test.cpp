@@ -4,7 +4,7 @@
 #include "platform/report/property_pane.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/report_file.h"
-#include "platform/report/tests/gui_app.h"
+#include "platform/widgets/testing/gui_application.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ PreparedReport listOf(int rows) {
 
 class WindowsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { zel::report::testing::ensureApplication(); }
+  static void SetUpTestSuite() { zel::widgets::testing::GuiApplication(); }
 };
 
 }  // namespace
@@ -71,6 +71,9 @@ TEST_F(WindowsTest, PreviewMovesBetweenPagesZoomsFindsAndSaves) {
   EXPECT_EQ(window.currentPage(), found->page);
   EXPECT_EQ(window.statusText(), QStringLiteral("Найдено на странице %1").arg(found->page + 1));
   EXPECT_FALSE(window.findNext("Нет такого"));
+  PreparedReport unanswered = listOf(1);
+  unanswered.warnings = QStringList{"Неизвестное поле или переменная: RaionAdmName"};
+  EXPECT_EQ(PreviewWindow(unanswered).statusText(), "Неизвестное поле или переменная: RaionAdmName");
   EXPECT_EQ(window.statusText(), "Текст \"Нет такого\" не найден");
 
   QTemporaryDir dir;
@@ -125,6 +128,18 @@ TEST_F(WindowsTest, DesignerEditsByMouseAndPaneAndSavesWhatItShows) {
   EXPECT_NEAR(resized.width(), moved.width() + 5, 0.51);
   EXPECT_NEAR(resized.height(), moved.height() + 3, 0.51);
   EXPECT_EQ(resized.topLeft(), moved.topLeft());
+
+  // The bottom edge of a band drags its height.
+  const int second = 1;
+  const double bandHeight = designer.report().bands[second].height;
+  const QRect area = canvas->bandRect(second);
+  const QPoint edge(area.center().x(), area.bottom());
+  QTest::mousePress(canvas, Qt::LeftButton, {}, edge);
+  QTest::mouseMove(canvas, edge + QPoint(0, qRound(8 * perMm)));
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, edge + QPoint(0, qRound(8 * perMm)));
+  EXPECT_NEAR(designer.report().bands[second].height, bandHeight + 8, 0.51);
+  EXPECT_EQ(canvas->selection(), (DesignSelection{second, -1}));
+  designer.select({band, object});
 
   // Property pane edits.
   x->setValue(12.5);
