@@ -5,7 +5,7 @@
 // attribute. It edits an address object in place; on OK the address holds
 // the composed AdrId and AdrOut.
 #include "dm_vis.h"
-#include "message_boxes.h"
+#include "platform/widgets/message_boxes.h"
 
 #include "ZelLib_tlb.h"
 
@@ -20,9 +20,11 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-namespace ZelLib {
-
+namespace zel::widgets {
 class ButtonEdit;
+}
+
+namespace ZelLib {
 
 class TfrmAddress : public QDialog {
     Q_OBJECT
@@ -48,7 +50,7 @@ private:
         QWidget* cell = nullptr;   // the label and the lookup, one above the other
         QLabel* label = nullptr;   // lCountry …
         QComboBox* lookup = nullptr;  // ledCountry …
-        ButtonEdit* editor = nullptr;  // edCountry …
+        zel::widgets::ButtonEdit* editor = nullptr;  // edCountry …
         QString clearCaption;
         QChar letter;
     };
@@ -83,7 +85,7 @@ private:
     int32_t CurrentAttrId(int level);
     void BtnOkClick();
 
-    DataMessagesInBoxes dataMessages_;
+    zel::widgets::DataMessagesInBoxes dataMessages_;
     TdmV* dmV;
     IAddressPtr Address;
     IAdrReestrPtr Registry;
