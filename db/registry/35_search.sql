@@ -389,7 +389,7 @@ DECLARE
   lit_mark text[] := ARRAY['лит', 'литер', 'литера'];
   flat_mark text[] := ARRAY['кв', 'квартира', 'оф', 'офис', 'комн', 'комната', 'ком', 'пом', 'помещение'];
   -- entrance, floor, room of an office: read and left out
-  extra_mark text[] := ARRAY['подъезд', 'подьезд', 'под', 'подъезд', 'эт', 'этаж', 'каб', 'кабинет', 'секция', 'сек'];
+  extra_mark text[] := ARRAY['подъезд', 'подьезд', 'под', 'эт', 'этаж', 'каб', 'кабинет', 'секция', 'сек'];
 BEGIN
   q.words := '{}'; q.attr_ids := '{}'; q.attr_mask := 0;
   s := adr.name_key(adr.search_text(left(coalesce(p_text, ''), 250)));
