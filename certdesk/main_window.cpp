@@ -469,6 +469,14 @@ bool MainWindow::refresh()
     f.mask = session_.settings().adrTypeSpr;
     f.separator = session_.settings().defSepar;
     f.registryConnectionString = session_.registryConnectionString();
+    try {
+        // A bad bound is told before the list is closed.
+        registrationNumberBound(f.numberFrom);
+        registrationNumberBound(f.numberTo);
+    } catch (const FilterError& e) {
+        zel::widgets::ErrorBox(this, e.text);
+        return false;
+    }
     bool ok = true;
     {
         WaitCursor wait;
@@ -483,9 +491,6 @@ bool MainWindow::refresh()
             if (model_->rowCount() > 0)
                 grid_->setCurrentRow(0);
             grid_->setFocus();
-        } catch (const FilterError& e) {
-            ok = false;
-            zel::widgets::ErrorBox(this, e.text);
         } catch (const zel::ComError& e) {
             ok = false;
             model_->close();
@@ -511,6 +516,7 @@ void MainWindow::rowMoved(int row)
         restoring_ = true;
         grid_->setCurrentRow(model_->findId(QStringLiteral("a_id"), leaving));
         restoring_ = false;
+        showCurrent();
         return;
     }
     currentId_ = model_->idAt(row, QStringLiteral("a_id"));

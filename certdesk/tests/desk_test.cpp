@@ -228,6 +228,7 @@ TEST_F(Desk, FiltersGiveTheirRegistrationNumbers)
     EXPECT_EQ(Child<QLabel>(&w, QStringLiteral("footer"))->text(), "5 объект(ов)");
     w.model()->sort(w.model()->columnIndex(QStringLiteral("a_regid")), Qt::AscendingOrder);
     EXPECT_EQ(numbers(), QList<int>({9, 10, 11, 12, 100}));
+    w.model()->sort(w.model()->columnIndex(QStringLiteral("a_regid")), Qt::DescendingOrder);
 
     struct Case {
         const char* field;  // a line edit of the panel, or "annulAnnulled"/"annulInForce", or "address"
@@ -267,6 +268,7 @@ TEST_F(Desk, FiltersGiveTheirRegistrationNumbers)
     }
 
     // A bound beyond 32 bits: a clear error, the list kept.
+    const QList<int> shown = numbers();
     Child<QLineEdit>(&w, QStringLiteral("numTo"))->setText(QStringLiteral("9999999999"));
     ModalScript script;
     QStringList errors;
@@ -274,7 +276,7 @@ TEST_F(Desk, FiltersGiveTheirRegistrationNumbers)
     EXPECT_FALSE(w.refresh());
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(u"2147483647")) << errors[0].toStdString();
-    EXPECT_EQ(numbers().size(), 5);
+    EXPECT_EQ(numbers(), shown);
 }
 
 TEST_F(Desk, TogglesAreSentOnLeavingTheRowOnRequeryAndOnClose)
