@@ -40,7 +40,8 @@ public:
     // list's own order and no sorting by the headers).
     QList<GridColumn> columns() const;
     void setColumns(QList<GridColumn> columns, const QString& sortedColumn, Qt::SortOrder order);
-    // Positions the list on the element with that id.
+    // Positions the list on the element with that id, or on the first row
+    // when the list does not hold it.
     void locateId(int32_t id);
 
     int32_t chosenId() const { return ChosenId; }
