@@ -52,6 +52,7 @@ TfrmHistory::TfrmHistory(QWidget* owner, int32_t elementId, ZelData::IRecordset*
 
     connect(btExcel, &QPushButton::clicked, this, &TfrmHistory::btExcelClick);
     connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
+    grid_->setCurrentRow(0);  // the whole first row marked, not one cell outlined
     grid_->setFocus();
     ApplyVisualStyle(this, flat);
 }
@@ -78,8 +79,8 @@ void TfrmHistory::ExportTo(QString fileName)
         ErrorBox(this, QString::fromUtf8(e.what()));
         return;
     }
-    if (!OpenWithDefaultProgram(fileName))
-        ErrorBox(this, QStringLiteral("Не могу запустить Microsoft Excel"));
+    OpenWithDefaultProgram(fileName, this,
+                           [this] { ErrorBox(this, QStringLiteral("Не могу запустить Microsoft Excel")); });
 }
 
 }  // namespace ZelLib
