@@ -23,6 +23,7 @@ class QWidget;
 namespace ZelLib {
 
 class ButtonEdit;
+class SuggestLine;
 
 class TfrmAddress : public QDialog {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
     void setShowLikv(bool show) { ShowLikv = show; }
     void setMaxLevel(enLevel level);
     void setSaveAddress(bool save) { isSaveAddress = save; }
+    // The suggestion line above the rows (shown unless the client hides it).
+    void setSuggestLineShown(bool shown);
     // The window with this handle (a top-level window of the application)
     // becomes the dialog's owner.
     void setOwnerHandle(int32_t handle);
@@ -78,7 +81,10 @@ private:
     void RememberCode(int level, const QString& code);
     void ForgetCodes(int level, bool excludeSelf);
     std::optional<ChosenCode> DeepestCode() const;
-    void FitWidth(int level, const QString& text);
+    void FitLabelColumn();
+    void FitWidth(const QString& text);
+    void WidenLabelColumn(int textWidth);
+    void TakeSuggestion(const QString& fullAdrId);
     void SetLookupText(int level, const QString& text);
     int32_t CurrentAttrId(int level);
     void BtnOkClick();
@@ -89,9 +95,7 @@ private:
     IAdrReestrPtr Registry;
     IObjectsClassPtr ScratchElement;
     QList<ChosenCode> ChosenCodes;
-    std::map<int, int> LevelWidths;
-    int BaseWidth = 0;
-    int LabelMargin = 0;
+    int labelColumnWidth_ = 0;
     bool ShowLikv = false;
     enLevel MaxLevel = levRoom;
     bool isSaveAddress = false;
@@ -101,6 +105,9 @@ private:
 
     std::map<int, Row> rows_;
     QLabel* la1;  // measures texts
+    QWidget* paSuggest;
+    QWidget* suggestCell_;
+    SuggestLine* edSuggest;
     QLineEdit* edCorpus;
     QLineEdit* edBuilding;
     QComboBox* pedLitera;

@@ -56,6 +56,7 @@ zel::Status TZelVisio::DlgAddress(zel::VBool ShowLikv, zel::VBool* result)
         dialog.setShowLikv(ShowLikv != 0);
         dialog.setMaxLevel(maxLevel_);
         dialog.setSaveAddress(saveAddress_ != 0);
+        dialog.setSuggestLineShown(showSuggestLine_ != 0);
         ApplyVisualStyle(&dialog, styleXP_ != 0);
         dialog.setOwnerHandle(ownerHandle_);
         *result = zel::toVBool(dialog.exec() == QDialog::Accepted);
@@ -142,6 +143,16 @@ zel::Status TZelVisio::get_IsSaveAddress(zel::VBool* result)
 zel::Status TZelVisio::put_IsSaveAddress(zel::VBool Value)
 {
     return StoreField(saveAddress_, Value);
+}
+
+zel::Status TZelVisio::get_ShowSuggestLine(zel::VBool* result)
+{
+    return ReturnField(result, showSuggestLine_);
+}
+
+zel::Status TZelVisio::put_ShowSuggestLine(zel::VBool Value)
+{
+    return StoreField(showSuggestLine_, Value);
 }
 
 }  // namespace ZelLib
