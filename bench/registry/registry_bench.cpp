@@ -16,6 +16,7 @@
 
 #include "platform/com/class_registry.h"
 #include "platform/db/connection.h"
+#include "platform/db/connection_string_builder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,23 +45,15 @@ QString Env(const char* name, const QString& fallback)
     return value.isEmpty() ? fallback : value;
 }
 
-QString Quoted(const QString& value)
-{
-    return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
-QString ServerPart(const Options& options)
-{
-    return QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Port=%2;Initial Catalog=%3")
-        .arg(Quoted(Env("PGHOST", QStringLiteral("(local)"))), Quoted(Env("PGPORT", QStringLiteral("5432"))),
-             Quoted(options.database));
-}
-
 QString ClientConnectionString(const Options& options)
 {
-    return ServerPart(options) + QStringLiteral(";User ID=%1;Password=%2")
-                                     .arg(Quoted(Env("ZEL_CLIENT_LOGIN", QStringLiteral("zelClient"))),
-                                          Quoted(Env("ZEL_CLIENT_PASSWORD", QStringLiteral("Wq4tNo8Ld"))));
+    zel::db::ConnectionFields fields;
+    fields.server = Env("PGHOST", QStringLiteral("(local)"));
+    fields.port = Env("PGPORT", QStringLiteral("5432"));
+    fields.database = options.database;
+    fields.login = Env("ZEL_CLIENT_LOGIN", QStringLiteral("zelClient"));
+    fields.password = Env("ZEL_CLIENT_PASSWORD", QStringLiteral("Wq4tNo8Ld"));
+    return zel::db::buildConnectionString(fields);
 }
 
 bool RegisterZelLib(const QTemporaryDir& folder)

@@ -1,6 +1,8 @@
 #include "probe_test_support.h"
 
 #include "platform/com/class_registry.h"
+#include "platform/db/connection_string_builder.h"
+#include "platform/db/connection_string_items.h"
 #include "platform/settings/testing/test_folder.h"
 
 #include <QApplication>
@@ -33,9 +35,14 @@ QString Registry::clientConnectionString() const
 
 QString Registry::clientConnectionStringWithoutPassword() const
 {
-    return QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4")
-        .arg(qEnvironmentVariable("ZEL_TEST_PGHOST"), qEnvironmentVariable("ZEL_TEST_PGPORT"), database_.name(),
-             QString::fromLatin1(kClientLogin));
+    zel::db::ConnectionFields fields;
+    fields.server = qEnvironmentVariable("ZEL_TEST_PGHOST");
+    fields.port = qEnvironmentVariable("ZEL_TEST_PGPORT");
+    fields.database = database_.name();
+    fields.login = QString::fromLatin1(kClientLogin);
+    zel::db::ConnectionStringItems items(zel::db::buildConnectionString(fields));
+    items.removePassword();
+    return items.text();
 }
 
 QString Registry::adminConnectionString() const

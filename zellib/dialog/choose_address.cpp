@@ -1,9 +1,9 @@
 #include "choose_address.h"
 
-#include "button_edit.h"
+#include "platform/widgets/button_edit.h"
 #include "choose_country.h"
 #include "choose_street.h"
-#include "lib_vis_cx.h"
+#include "platform/widgets/look.h"
 #include "suggest_line.h"
 
 #include "zellib/model/zelfunc.h"
@@ -27,6 +27,12 @@
 #include <memory>
 
 namespace ZelLib {
+
+using zel::widgets::ButtonEdit;
+using zel::widgets::IsFlatStyle;
+using zel::widgets::ErrorBox;
+using zel::widgets::GridColumn;
+using zel::widgets::RecordsetModel;
 namespace {
 
 constexpr int kLookupPad = 26;  // the lookup's drop-down button and frame beside its text

@@ -5,7 +5,7 @@
 // attribute. It edits an address object in place; on OK the address holds
 // the composed AdrId and AdrOut.
 #include "dm_vis.h"
-#include "message_boxes.h"
+#include "platform/widgets/message_boxes.h"
 
 #include "ZelLib_tlb.h"
 
@@ -20,9 +20,12 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace zel::widgets {
+class ButtonEdit;
+}
+
 namespace ZelLib {
 
-class ButtonEdit;
 class SuggestLine;
 
 class TfrmAddress : public QDialog {
@@ -51,7 +54,7 @@ private:
         QWidget* cell = nullptr;   // the label and the lookup, one above the other
         QLabel* label = nullptr;   // lCountry …
         QComboBox* lookup = nullptr;  // ledCountry …
-        ButtonEdit* editor = nullptr;  // edCountry …
+        zel::widgets::ButtonEdit* editor = nullptr;  // edCountry …
         QString clearCaption;
         QChar letter;
     };
@@ -89,7 +92,7 @@ private:
     int32_t CurrentAttrId(int level);
     void BtnOkClick();
 
-    DataMessagesInBoxes dataMessages_;
+    zel::widgets::DataMessagesInBoxes dataMessages_;
     TdmV* dmV;
     IAddressPtr Address;
     IAdrReestrPtr Registry;

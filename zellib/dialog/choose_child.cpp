@@ -1,6 +1,6 @@
 #include "choose_child.h"
 
-#include "lib_vis_cx.h"
+#include "platform/widgets/look.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,6 +8,10 @@
 #include <QVBoxLayout>
 
 namespace ZelLib {
+
+using zel::widgets::DataGrid;
+using zel::widgets::ApplyVisualStyle;
+using zel::widgets::RecordsetModel;
 
 TfrmChooseChild::TfrmChooseChild(QWidget* owner, RecordsetModel* successors, bool flat) : QDialog(owner)
 {

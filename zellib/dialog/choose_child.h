@@ -1,7 +1,7 @@
 #pragma once
 // The successor chooser: the living successors of a renamed or readdressed
 // element, one of which the clerk takes.
-#include "data_grid.h"
+#include "platform/widgets/data_grid.h"
 
 #include <QDialog>
 
@@ -13,13 +13,13 @@ class TfrmChooseChild : public QDialog {
     Q_OBJECT
 public:
     // Shows the rows of the given list (its own copy, ADOTemp of the picker).
-    TfrmChooseChild(QWidget* owner, RecordsetModel* successors, bool flat);
+    TfrmChooseChild(QWidget* owner, zel::widgets::RecordsetModel* successors, bool flat);
 
     int chosenRow() const { return grid_->currentRow(); }
-    DataGrid* grid() const { return grid_; }
+    zel::widgets::DataGrid* grid() const { return grid_; }
 
 private:
-    DataGrid* grid_;
+    zel::widgets::DataGrid* grid_;
     QPushButton* bitOk;
     QPushButton* bitCancel;
 };

@@ -1,6 +1,6 @@
 #include "choose_country.h"
 
-#include "lib_vis_cx.h"
+#include "platform/widgets/look.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -8,6 +8,10 @@
 #include <QPlainTextEdit>
 
 namespace ZelLib {
+
+using zel::widgets::ApplyVisualStyle;
+using zel::widgets::GridColumn;
+using zel::widgets::RecordsetModel;
 namespace {
 
 bool isLatin(QChar c)

@@ -1,6 +1,6 @@
 #include "choose_street.h"
 
-#include "lib_vis_cx.h"
+#include "platform/widgets/look.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -8,6 +8,11 @@
 #include <QVBoxLayout>
 
 namespace ZelLib {
+
+using zel::widgets::DataGrid;
+using zel::widgets::ApplyVisualStyle;
+using zel::widgets::ColumnKind;
+using zel::widgets::GridColumn;
 
 TfrmStreet::TfrmStreet(QWidget* owner, IObjectsClassPtr element, bool flat, TdmV* dm, IAdrReestrPtr registry)
     : TfrmParent(owner, std::move(element), flat, dm, std::move(registry))

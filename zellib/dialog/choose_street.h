@@ -16,7 +16,7 @@ public:
 
     QCheckBox* allCityBox() const { return cedAllCity; }
     bool districtsShown() const;
-    DataGrid* districtGrid() const { return grDistrictEA; }
+    zel::widgets::DataGrid* districtGrid() const { return grDistrictEA; }
 
 protected:
     void PrepareShow() override;
@@ -30,7 +30,7 @@ private:
 
     QCheckBox* cedAllCity;
     QGroupBox* paRajon;
-    DataGrid* grDistrictEA;
+    zel::widgets::DataGrid* grDistrictEA;
     bool afterScrollAttached_ = false;
 };
 

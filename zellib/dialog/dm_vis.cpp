@@ -5,6 +5,9 @@
 
 namespace ZelLib {
 
+using zel::widgets::GridColumn;
+using zel::widgets::RecordsetModel;
+
 TdmV::TdmV(QObject* parent) : QObject(parent)
 {
     for (int level = levCountry; level <= levRoom; level += 10) {

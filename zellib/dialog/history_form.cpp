@@ -1,9 +1,9 @@
 #include "history_form.h"
 
 #include "dm_vis.h"
-#include "lib_vis_cx.h"
-#include "message_boxes.h"
-#include "workbook_export.h"
+#include "platform/widgets/look.h"
+#include "platform/widgets/message_boxes.h"
+#include "platform/widgets/workbook_export.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -13,6 +13,13 @@
 #include <algorithm>
 
 namespace ZelLib {
+
+using zel::widgets::DataGrid;
+using zel::widgets::ApplyVisualStyle;
+using zel::widgets::ErrorBox;
+using zel::widgets::ExportGrid;
+using zel::widgets::ColumnKind;
+using zel::widgets::GridColumn;
 
 TfrmHistory::TfrmHistory(QWidget* owner, int32_t elementId, ZelData::IRecordset* history, bool flat)
     : QDialog(owner), elementId_(elementId)
@@ -65,22 +72,9 @@ void TfrmHistory::btExcelClick()
         ExportTo(fileName);
 }
 
-void TfrmHistory::ExportTo(QString fileName)
+void TfrmHistory::ExportTo(const QString& fileName)
 {
-    if (!fileName.contains(u'.'))
-        fileName += QStringLiteral(".xlsx");
-    QList<int> shown;
-    for (int c = 0; c < model_.columnCount(); ++c)
-        if (!grid_->isColumnHidden(c))
-            shown.append(c);
-    try {
-        WriteWorkbook(fileName, model_, shown);
-    } catch (const std::runtime_error& e) {
-        ErrorBox(this, QString::fromUtf8(e.what()));
-        return;
-    }
-    OpenWithDefaultProgram(fileName, this,
-                           [this] { ErrorBox(this, QStringLiteral("Не могу запустить Microsoft Excel")); });
+    ExportGrid(this, *grid_, fileName, QStringLiteral("Не могу запустить Microsoft Excel"));
 }
 
 }  // namespace ZelLib

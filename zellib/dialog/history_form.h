@@ -2,7 +2,7 @@
 // The history view: how one element came to be what it is (renamings,
 // readdressings, unions, separations), read-only, with its export to a
 // workbook.
-#include "data_grid.h"
+#include "platform/widgets/data_grid.h"
 
 #include "ZelData_tlb.h"
 
@@ -19,18 +19,18 @@ public:
     TfrmHistory(QWidget* owner, int32_t elementId, ZelData::IRecordset* history, bool flat);
 
     int32_t elementId() const { return elementId_; }
-    DataGrid* grid() const { return grid_; }
-    // The export to the named file: ".xlsx" is added when the name has no
-    // full stop anywhere; the workbook is written and opened with the
+    zel::widgets::DataGrid* grid() const { return grid_; }
+    // The export to the named file: ".xlsx" is added when the file's own
+    // name has no full stop; the workbook is written and opened with the
     // desktop's program, or a message tells that none could be started.
-    void ExportTo(QString fileName);
+    void ExportTo(const QString& fileName);
 
 private:
     void btExcelClick();
 
     int32_t elementId_;
-    RecordsetModel model_;
-    DataGrid* grid_;
+    zel::widgets::RecordsetModel model_;
+    zel::widgets::DataGrid* grid_;
     QPushButton* btExcel;
     QPushButton* btClose;
 };

@@ -1,10 +1,10 @@
 #include "parent_form.h"
 
 #include "choose_child.h"
-#include "highlight.h"
+#include "platform/widgets/highlight.h"
 #include "history_form.h"
-#include "lib_vis_cx.h"
-#include "message_boxes.h"
+#include "platform/widgets/look.h"
+#include "platform/widgets/message_boxes.h"
 
 #include "zellib/model/mylibcom.h"
 
@@ -22,6 +22,16 @@
 #include <QVBoxLayout>
 
 namespace ZelLib {
+
+using zel::widgets::DataGrid;
+using zel::widgets::ToggleHighlight;
+using zel::widgets::ResetHighlight;
+using zel::widgets::ApplyVisualStyle;
+using zel::widgets::IsFlatStyle;
+using zel::widgets::ConfirmBox;
+using zel::widgets::ColumnKind;
+using zel::widgets::GridColumn;
+using zel::widgets::RecordsetModel;
 namespace {
 
 QList<GridColumn> defaultColumns()

@@ -3,7 +3,7 @@
 // superiors, with search as you type, liquidated elements on demand, the
 // element's history, the jump to the successor of a renamed element and the
 // answer "Не найдено". The country and street pickers derive from it.
-#include "data_grid.h"
+#include "platform/widgets/data_grid.h"
 #include "dm_vis.h"
 
 #include "ZelLib_tlb.h"
@@ -38,8 +38,8 @@ public:
 
     // The columns of the list; sortedColumn names the sorted one (none: the
     // list's own order and no sorting by the headers).
-    QList<GridColumn> columns() const;
-    void setColumns(QList<GridColumn> columns, const QString& sortedColumn, Qt::SortOrder order);
+    QList<zel::widgets::GridColumn> columns() const;
+    void setColumns(QList<zel::widgets::GridColumn> columns, const QString& sortedColumn, Qt::SortOrder order);
     // Positions the list on the element with that id, or on the first row
     // when the list does not hold it.
     void locateId(int32_t id);
@@ -47,7 +47,7 @@ public:
     int32_t chosenId() const { return ChosenId; }
     bool jumpedToSuccessor() const { return JumpedToSuccessor != 0; }
 
-    DataGrid* grid() const { return grParent1; }
+    zel::widgets::DataGrid* grid() const { return grParent1; }
     QLineEdit* searchBox() const { return SeachTxt; }
     QCheckBox* showLikvBox() const { return cedShowLikv; }
 
@@ -88,7 +88,7 @@ protected:
     QCheckBox* cedShowLikv;
     QGroupBox* paFind;
     QLineEdit* SeachTxt;
-    DataGrid* grParent1;
+    zel::widgets::DataGrid* grParent1;
     QLabel* lComment;
     QPlainTextEdit* mmComment;
     QString commentField_ = QStringLiteral("Comment");
@@ -96,7 +96,7 @@ protected:
     QPushButton* bitOk;
     QPushButton* bitCancel;
     QPushButton* btNoFound;
-    RecordsetModel ADOTemp;  // the successors of a renamed element
+    zel::widgets::RecordsetModel ADOTemp;  // the successors of a renamed element
 
 private:
     void bitOkClick();

@@ -1,7 +1,7 @@
 #include "zel_vis_impl.h"
 
 #include "choose_address.h"
-#include "lib_vis_cx.h"
+#include "platform/widgets/look.h"
 
 #include "zellib/model/accessors.h"
 #include "zellib/model/mylibcom.h"
@@ -9,6 +9,8 @@
 #include <QApplication>
 
 namespace ZelLib {
+
+using zel::widgets::ApplyVisualStyle;
 
 zel::Status TZelVisio::Run(const QString& ConnectString, zel::VBool* result)
 {

@@ -1,6 +1,7 @@
 #include "scratch_database.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/connection_string_builder.h"
 #include "platform/db/db_error.h"
 
 #include <QCoreApplication>
@@ -12,11 +13,13 @@
 namespace zel::db::testing {
 namespace {
 
-// Values of the connection string are quoted, so that a folder name with
-// a ';' in it stays one value.
-QString quoted(const QString& value)
+ConnectionFields testClusterFields(const QString& database)
 {
-    return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    ConnectionFields fields;
+    fields.server = qEnvironmentVariable("ZEL_TEST_PGHOST");
+    fields.port = qEnvironmentVariable("ZEL_TEST_PGPORT");
+    fields.database = database;
+    return fields;
 }
 
 QString adminConnectionString()
@@ -33,16 +36,17 @@ bool testClusterAvailable()
 
 QString testClusterConnectionString(const QString& database)
 {
-    return QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Port=%2;Initial Catalog=%3;Integrated Security=SSPI")
-        .arg(quoted(qEnvironmentVariable("ZEL_TEST_PGHOST")), quoted(qEnvironmentVariable("ZEL_TEST_PGPORT")),
-             quoted(database));
+    ConnectionFields fields = testClusterFields(database);
+    fields.integratedSecurity = true;
+    return buildConnectionString(fields);
 }
 
 QString testClusterConnectionString(const QString& database, const QString& user, const QString& password)
 {
-    return QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;Password=%5")
-        .arg(quoted(qEnvironmentVariable("ZEL_TEST_PGHOST")), quoted(qEnvironmentVariable("ZEL_TEST_PGPORT")),
-             quoted(database), quoted(user), quoted(password));
+    ConnectionFields fields = testClusterFields(database);
+    fields.login = user;
+    fields.password = password;
+    return buildConnectionString(fields);
 }
 
 ScratchDatabase::ScratchDatabase(const QString& templateName)

@@ -1,6 +1,7 @@
 // Connection strings as the programs keep them, mapped to the client
 // library's parameters, and their form for the log.
 #include "platform/db/connection_string.h"
+#include "platform/db/connection_string_builder.h"
 #include "platform/db/connection_string_items.h"
 #include "platform/db/db_error.h"
 
@@ -145,6 +146,57 @@ TEST(ConnectionString, LogFormLeavesOutEveryPasswordValue)
         const QString logged = connectionStringForLog(QString::fromUtf8(c.text));
         EXPECT_EQ(logged.toStdString(), c.logged);
         EXPECT_FALSE(logged.contains(u"No8Ld"));
+    }
+}
+
+// --- Strings built from typed fields ---------------------------------------------
+
+TEST(ConnectionStringBuilder, TypedValuesReachTheClientLibraryExactly)
+{
+    auto fields = [](QString server, QString database, QString login, QString password, bool integrated = false,
+                     QString port = {}) {
+        ConnectionFields f;
+        f.server = std::move(server);
+        f.database = std::move(database);
+        f.login = std::move(login);
+        f.password = std::move(password);
+        f.integratedSecurity = integrated;
+        f.port = std::move(port);
+        return f;
+    };
+    const struct {
+        const char* name;
+        ConnectionFields fields;
+        Params expected;
+    } cases[] = {
+        {"plain", fields("db.town.local", "zel", "zelClient", "Wq4tNo8Ld"),
+         {{"host", "db.town.local"}, {"dbname", "zel"}, {"user", "zelClient"}, {"password", "Wq4tNo8Ld"}, {"connect_timeout", "120"}}},
+        {"password that tries to add items", fields("srv", "zel", "clerk", "x;User ID=postgres;Initial Catalog=postgres"),
+         {{"host", "srv"}, {"dbname", "zel"}, {"user", "clerk"}, {"password", "x;User ID=postgres;Initial Catalog=postgres"},
+          {"connect_timeout", "120"}}},
+        {"quotes and blanks", fields("srv", "a=b", "O'Brien", "\"se\"\"cret\" ' "),
+         {{"host", "srv"}, {"dbname", "a=b"}, {"user", "O'Brien"}, {"password", "\"se\"\"cret\" ' "}, {"connect_timeout", "120"}}},
+        {"a value that starts with a quote", fields("srv", "'zel", "u", "'"),
+         {{"host", "srv"}, {"dbname", "'zel"}, {"user", "u"}, {"password", "'"}, {"connect_timeout", "120"}}},
+        {"Cyrillic", fields("srv", "Адреса", "Иванова", "пароль;ё"),
+         {{"host", "srv"}, {"dbname", "Адреса"}, {"user", "Иванова"}, {"password", "пароль;ё"}, {"connect_timeout", "120"}}},
+        {"server with its port", fields("srv,6432", "zel", "u", "p"),
+         {{"host", "srv"}, {"port", "6432"}, {"dbname", "zel"}, {"user", "u"}, {"password", "p"}, {"connect_timeout", "120"}}},
+        {"socket folder and port", fields("/tmp/zel;pg", "zel", "u", "p", false, "55432"),
+         {{"host", "/tmp/zel;pg"}, {"port", "55432"}, {"dbname", "zel"}, {"user", "u"}, {"password", "p"}, {"connect_timeout", "120"}}},
+        {"integrated security leaves the login out", fields("srv", "zel", "u", "p", true),
+         {{"host", "srv"}, {"dbname", "zel"}, {"connect_timeout", "120"}}},
+        {"local server", fields("(local)", "zel", "u", ""),
+         {{"dbname", "zel"}, {"user", "u"}, {"connect_timeout", "120"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvVar env("ZEL_PGHOST", std::nullopt);
+        const QString text = buildConnectionString(c.fields);
+        EXPECT_EQ(mapped(text), c.expected) << text.toStdString();
+        const ConnectionStringItems items(text);
+        EXPECT_EQ(items.value(QStringLiteral("Provider")), QStringLiteral("SQLOLEDB.1"));
+        EXPECT_EQ(items.password(), c.fields.integratedSecurity ? QString() : c.fields.password);
     }
 }
 

@@ -3,13 +3,11 @@
 // test fixture: the service and the dialog object are created by class id,
 // as clients create them, and the dialog's modal windows are answered by a
 // script. Skipped without the test cluster.
-#include "gui_application.h"
-
-#include "zellib/dialog/testing/modal_script.h"
-
 #include "ZelLib_tlb.h"
 #include "platform/com/class_registry.h"
 #include "platform/db/testing/scratch_database.h"
+#include "platform/widgets/testing/gui_application.h"
+#include "platform/widgets/testing/modal_script.h"
 #include "platform/trace/trace.h"
 
 #include <QAbstractItemView>
@@ -24,6 +22,8 @@
 #include <memory>
 
 namespace ZelLib::testing {
+
+using namespace zel::widgets::testing;
 
 class AddressDialogTest : public ::testing::Test {
 protected:

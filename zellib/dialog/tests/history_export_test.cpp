@@ -1,13 +1,12 @@
 // The history view's export: the workbook's file name, its sheet read back
 // from the file, and opening it with the desktop's program or telling that
 // none could be started.
-#include "gui_application.h"
-
 #include "zellib/dialog/history_form.h"
-#include "zellib/dialog/testing/modal_script.h"
-#include "zellib/dialog/workbook_export.h"
+#include "platform/widgets/workbook_export.h"
 
 #include "platform/com/ole_date.h"
+#include "platform/widgets/testing/gui_application.h"
+#include "platform/widgets/testing/modal_script.h"
 #include "platform/db/recordset_object.h"
 
 #include <QDir>
@@ -23,6 +22,7 @@
 
 using namespace ZelLib;
 using zel::Variant;
+using zel::widgets::SetDocumentOpener;
 using zel::db::Field;
 using zel::db::Recordset;
 
@@ -82,9 +82,9 @@ struct FakeDesktop {
 
 }  // namespace
 
-TEST(HistoryExport, AddsXlsxOnlyToNamesWithoutAFullStopAndWritesTheSheet)
+TEST(HistoryExport, AddsXlsxOnlyToFileNamesWithoutAFullStopAndWritesTheSheet)
 {
-    ZelLib::testing::GuiApplication();
+    zel::widgets::testing::GuiApplication();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QDir(dir.path()).mkpath(QStringLiteral("lists.2024"));
@@ -94,8 +94,9 @@ TEST(HistoryExport, AddsXlsxOnlyToNamesWithoutAFullStopAndWritesTheSheet)
     } cases[] = {
         {dir.filePath(QStringLiteral("report")), dir.filePath(QStringLiteral("report.xlsx"))},
         {dir.filePath(QStringLiteral("report.v1")), dir.filePath(QStringLiteral("report.v1"))},
-        // A full stop in a folder name counts too.
-        {dir.filePath(QStringLiteral("lists.2024/report")), dir.filePath(QStringLiteral("lists.2024/report"))},
+        // Only the file's own name counts: a full stop in a folder name does not.
+        {dir.filePath(QStringLiteral("lists.2024/report")), dir.filePath(QStringLiteral("lists.2024/report.xlsx"))},
+        {dir.filePath(QStringLiteral("lists.2024/report.v1")), dir.filePath(QStringLiteral("lists.2024/report.v1"))},
     };
     const auto history = RenamingHistory();
     for (const Case& c : cases) {
@@ -119,7 +120,7 @@ TEST(HistoryExport, AddsXlsxOnlyToNamesWithoutAFullStopAndWritesTheSheet)
 
 TEST(HistoryExport, ButtonAsksForTheFileAndTellsWhenTheDesktopCannotOpenIt)
 {
-    ZelLib::testing::GuiApplication();
+    zel::widgets::testing::GuiApplication();
     struct Case {
         const char* opener;
         int exitStatus;  // of the opener
@@ -139,14 +140,14 @@ TEST(HistoryExport, ButtonAsksForTheFileAndTellsWhenTheDesktopCannotOpenIt)
             SetDocumentOpener(dir.filePath(QStringLiteral("no-such-opener")));
         TfrmHistory view(nullptr, 16, RenamingHistory().get(), false);
         QString message;
-        ZelLib::testing::ModalScript script;
+        zel::widgets::testing::ModalScript script;
         script
             .on(QStringLiteral("История переименования/переадресации"),
-                [](QDialog* w) { ZelLib::testing::ClickButton(w, QStringLiteral("btExcel")); })
+                [](QDialog* w) { zel::widgets::testing::ClickButton(w, QStringLiteral("btExcel")); })
             .on(QStringLiteral("Save File"), [&](QDialog* w) {
                 // Typed into the dialog's name field, in the temporary folder.
                 qobject_cast<QFileDialog*>(w)->setDirectory(dir.path());
-                ZelLib::testing::Child<QLineEdit>(w, QStringLiteral("fileNameEdit"))->setText(QStringLiteral("history"));
+                zel::widgets::testing::Child<QLineEdit>(w, QStringLiteral("fileNameEdit"))->setText(QStringLiteral("history"));
                 w->accept();
             });
         if (c.told)
@@ -158,7 +159,7 @@ TEST(HistoryExport, ButtonAsksForTheFileAndTellsWhenTheDesktopCannotOpenIt)
             // The opener has ended by now (or the message above came).
             QTRY_VERIFY(c.exitStatus < 0 || !desktop.opened().isEmpty());
             QTest::qWait(200);
-            ZelLib::testing::ClickButton(w, QStringLiteral("btClose"));
+            zel::widgets::testing::ClickButton(w, QStringLiteral("btClose"));
         });
         view.exec();
         EXPECT_TRUE(script.finished()) << script.pending().toStdString() << script.error().toStdString();

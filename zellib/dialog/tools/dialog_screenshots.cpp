@@ -7,7 +7,7 @@
 // The classes are created by class id, as every client creates them; the
 // registration file names the library. Exit status 0 when every window was
 // seen and saved.
-#include "zellib/dialog/testing/modal_script.h"
+#include "platform/widgets/testing/modal_script.h"
 
 #include "ZelLib_tlb.h"
 #include "platform/com/class_registry.h"
@@ -26,9 +26,9 @@
 #include <cstdio>
 
 using namespace ZelLib;
-using ZelLib::testing::ClickButton;
-using ZelLib::testing::ModalScript;
-using ZelLib::testing::PressEditorButton;
+using zel::widgets::testing::ClickButton;
+using zel::widgets::testing::ModalScript;
+using zel::widgets::testing::PressEditorButton;
 
 namespace {
 
@@ -87,7 +87,7 @@ IObjectsClassPtr Loaded(const IAdrReestrPtr& registry, int32_t id)
 // Makes the row with the id current in a picker's grid.
 void Locate(QDialog* picker, int32_t id)
 {
-    auto* grid = ZelLib::testing::Child<QTableView>(picker, QStringLiteral("grParent1"));
+    auto* grid = zel::widgets::testing::Child<QTableView>(picker, QStringLiteral("grParent1"));
     QAbstractItemModel* model = grid->model();
     int idColumn = -1;
     for (int c = 0; c < model->columnCount(); ++c)
@@ -155,7 +155,7 @@ int Run(const QString& connect)
         .on(QStringLiteral("Выбор улицы"),
             [separatedId](QDialog* w) {
                 Shot(w, QStringLiteral("04-picker-street"));
-                ZelLib::testing::Child<QCheckBox>(w, QStringLiteral("cedShowLikv"))->setChecked(true);
+                zel::widgets::testing::Child<QCheckBox>(w, QStringLiteral("cedShowLikv"))->setChecked(true);
                 Locate(w, separatedId);
                 Shot(w, QStringLiteral("05-picker-street-liquidated"));
                 ClickButton(w, QStringLiteral("btHistory"));
@@ -193,11 +193,11 @@ int Run(const QString& connect)
                 ClickButton(w, QStringLiteral("btNoFound"));
             })
         .on(dialog, [](QDialog* w) {
-            ZelLib::testing::Child<QLineEdit>(w, QStringLiteral("edSettlement"))->setText(QStringLiteral("Новосёлки"));
-            ZelLib::testing::Child<QLineEdit>(w, QStringLiteral("edStreet"))->setText(QStringLiteral("Заречная"));
-            ZelLib::testing::Child<QLineEdit>(w, QStringLiteral("edNumHome"))->setText(QStringLiteral("12"));
-            ZelLib::testing::Child<QLineEdit>(w, QStringLiteral("edCorpus"))->setText(QStringLiteral("а"));
-            ZelLib::testing::Child<QLineEdit>(w, QStringLiteral("edRoom"))->setText(QStringLiteral("5"));
+            zel::widgets::testing::Child<QLineEdit>(w, QStringLiteral("edSettlement"))->setText(QStringLiteral("Новосёлки"));
+            zel::widgets::testing::Child<QLineEdit>(w, QStringLiteral("edStreet"))->setText(QStringLiteral("Заречная"));
+            zel::widgets::testing::Child<QLineEdit>(w, QStringLiteral("edNumHome"))->setText(QStringLiteral("12"));
+            zel::widgets::testing::Child<QLineEdit>(w, QStringLiteral("edCorpus"))->setText(QStringLiteral("а"));
+            zel::widgets::testing::Child<QLineEdit>(w, QStringLiteral("edRoom"))->setText(QStringLiteral("5"));
             Shot(w, QStringLiteral("12-address-free-entry"));
             w->reject();
         });

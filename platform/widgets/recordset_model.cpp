@@ -1,0 +1,258 @@
+#include "recordset_model.h"
+
+#include "platform/com/ole_date.h"
+
+#include <QBrush>
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace zel::widgets {
+namespace {
+
+QString variantText(const zel::Variant& value, ColumnKind kind)
+{
+    if (value.isNull() || value.isEmpty())
+        return {};
+    switch (kind) {
+    case ColumnKind::Date:
+    case ColumnKind::DateTime: {
+        double date = 0;
+        if (value.toDate(&date).failed() || date == 0)
+            return {};
+        return kind == ColumnKind::Date ? zel::formatOleDate(date) : zel::formatOleDateTime(date);
+    }
+    case ColumnKind::Motive:
+        return MotiveText(value.toInt32Or(0));
+    case ColumnKind::Text:
+        break;
+    }
+    return value.toTextOr();
+}
+
+double dateOf(const zel::Variant& value)
+{
+    double date = 0;
+    if (value.isNull() || value.isEmpty() || value.toDate(&date).failed())
+        return 0;
+    return date;
+}
+
+}  // namespace
+
+QString MotiveText(int motive)
+{
+    switch (motive) {
+    case 1: return QStringLiteral("Ликвидация");
+    case 2: return QStringLiteral("Переименование");
+    case 3: return QStringLiteral("Переадресация");
+    case 4: return QStringLiteral("Объединение");
+    case 5: return QStringLiteral("Разделение");
+    case 6: return QStringLiteral("Ошибка");
+    default: return {};
+    }
+}
+
+RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RecordsetModel::setColumns(QList<GridColumn> columns)
+{
+    beginResetModel();
+    columns_ = std::move(columns);
+    sortColumn_ = -1;
+    order_.clear();
+    fieldOfColumn_.clear();
+    for (const GridColumn& c : columns_)
+        fieldOfColumn_.append(recordset_ ? recordset_->fieldIndex(c.field) : -1);
+    endResetModel();
+}
+
+int RecordsetModel::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name == name)
+            return i;
+    return -1;
+}
+
+void RecordsetModel::setRecordset(std::shared_ptr<zel::db::Recordset> recordset)
+{
+    beginResetModel();
+    recordset_ = std::move(recordset);
+    if (recordset_ && !recordset_->isOpen())
+        recordset_.reset();
+    fieldOfColumn_.clear();
+    for (const GridColumn& c : columns_)
+        fieldOfColumn_.append(recordset_ ? recordset_->fieldIndex(c.field) : -1);
+    likvField_ = recordset_ ? recordset_->fieldIndex(QStringLiteral("DateLikv")) : -1;
+    indicatorRow_ = -1;
+    applySort();
+    endResetModel();
+}
+
+void RecordsetModel::setViewingDate(double date)
+{
+    viewingDate_ = date;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !recordset_)
+        return 0;
+    return recordset_->recordCount();
+}
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QString RecordsetModel::displayText(int record, int column) const
+{
+    const int field = fieldOfColumn_.value(column, -1);
+    if (field < 0)
+        return {};
+    return variantText(recordset_->at(record, field), columns_[column].kind);
+}
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !recordset_)
+        return {};
+    const int record = recordOf(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return displayText(record, index.column());
+    case LiquidatedRole: {
+        if (likvField_ < 0 || viewingDate_ <= 0)
+            return false;
+        const double likv = dateOf(recordset_->at(record, likvField_));
+        return likv > 0 && likv < viewingDate_;
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < columns_.size() ? columns_[section].caption : QString();
+    return section == indicatorRow_ ? QStringLiteral("▸") : QString();
+}
+
+void RecordsetModel::sort(int column, Qt::SortOrder order)
+{
+    if (column >= 0 && (column >= columns_.size() || !columns_[column].sortable))
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<int> records;
+    for (const QModelIndex& index : before)
+        records.append(recordOf(index.row()));
+    sortColumn_ = column;
+    sortOrder_ = order;
+    applySort();
+    std::vector<int> rowOfRecord(order_.size());
+    for (size_t row = 0; row < order_.size(); ++row)
+        rowOfRecord[size_t(order_[row])] = int(row);
+    QModelIndexList after;
+    for (int i = 0; i < before.size(); ++i) {
+        const int record = records[i];
+        const int row = order_.empty() ? record : rowOfRecord[size_t(record)];
+        after.append(index(row, before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void RecordsetModel::clearSort()
+{
+    sort(-1);
+}
+
+// Sorting by the display text in the Russian collation, as the database
+// sorts its lists; equal texts keep the recordset's order.
+void RecordsetModel::applySort()
+{
+    order_.clear();
+    if (!recordset_ || sortColumn_ < 0)
+        return;
+    const int count = recordset_->recordCount();
+    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(count));
+    for (int r = 0; r < count; ++r)
+        keys.push_back(collator.sortKey(displayText(r, sortColumn_)));
+    order_.resize(size_t(count));
+    for (int r = 0; r < count; ++r)
+        order_[size_t(r)] = r;
+    const bool ascending = sortOrder_ == Qt::AscendingOrder;
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+        return ascending ? c < 0 : c > 0;
+    });
+}
+
+zel::Variant RecordsetModel::value(int row, const QString& field) const
+{
+    if (!recordset_ || row < 0 || row >= rowCount())
+        return zel::Variant::null();
+    const int f = recordset_->fieldIndex(field);
+    return f < 0 ? zel::Variant::null() : recordset_->at(recordOf(row), f);
+}
+
+QString RecordsetModel::text(int row, const QString& field) const
+{
+    return variantText(value(row, field), ColumnKind::Text);
+}
+
+int RecordsetModel::findId(const QString& field, int32_t id) const
+{
+    if (!recordset_)
+        return -1;
+    const int f = recordset_->fieldIndex(field);
+    if (f < 0)
+        return -1;
+    for (int row = 0; row < rowCount(); ++row) {
+        const zel::Variant& v = recordset_->at(recordOf(row), f);
+        if (!v.isNull() && v.toInt32Or(0) == id)
+            return row;
+    }
+    return -1;
+}
+
+int32_t RecordsetModel::idAt(int row, const QString& field) const
+{
+    return value(row, field).toInt32Or(0);
+}
+
+int RecordsetModel::findPrefix(const QString& field, const QString& prefix) const
+{
+    if (!recordset_)
+        return -1;
+    const int f = recordset_->fieldIndex(field);
+    if (f < 0)
+        return -1;
+    for (int row = 0; row < rowCount(); ++row)
+        if (recordset_->at(recordOf(row), f).toTextOr().startsWith(prefix, Qt::CaseSensitive))
+            return row;
+    return -1;
+}
+
+void RecordsetModel::setIndicatorRow(int row)
+{
+    const int old = std::exchange(indicatorRow_, row);
+    if (old >= 0 && old < rowCount())
+        emit headerDataChanged(Qt::Vertical, old, old);
+    if (row >= 0 && row < rowCount())
+        emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+}  // namespace zel::widgets

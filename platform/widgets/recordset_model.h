@@ -1,0 +1,94 @@
+#pragma once
+// An item model over a recordset of the data-access layer: the grid shows the
+// rows where they are held (nothing is copied), in the columns the form
+// configures, sorted by the display text of one column.
+#include "platform/db/recordset.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace zel::widgets {
+
+enum class ColumnKind { Text, Date, DateTime, Motive };
+
+struct GridColumn {
+    QString name;     // the column's name on the form (grtParentFullNaim)
+    QString caption;  // header text
+    QString field;    // recordset field shown
+    int width = 100;
+    ColumnKind kind = ColumnKind::Text;
+    bool visible = true;
+    bool sortable = true;
+};
+
+class RecordsetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // A custom role: true for a row whose liquidation date is set and earlier
+    // than the viewing date (see setViewingDate).
+    static constexpr int LiquidatedRole = Qt::UserRole + 1;
+
+    explicit RecordsetModel(QObject* parent = nullptr);
+
+    void setColumns(QList<GridColumn> columns);
+    const QList<GridColumn>& columns() const { return columns_; }
+    int columnIndex(const QString& name) const;  // by the column's name, -1 when there is none
+
+    // Binds the model to a recordset (null: closed); the sort order is kept
+    // and applied to the new rows.
+    void setRecordset(std::shared_ptr<zel::db::Recordset> recordset);
+    const std::shared_ptr<zel::db::Recordset>& recordset() const { return recordset_; }
+    bool isOpen() const { return recordset_ && recordset_->isOpen(); }
+    void close() { setRecordset(nullptr); }
+
+    // Liquidated rows are told apart when a date is given (0: never).
+    void setViewingDate(double date);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    void clearSort();
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+
+    // The value of a field in a row of the model (the row as shown); Null
+    // for a field the recordset does not have.
+    zel::Variant value(int row, const QString& field) const;
+    QString text(int row, const QString& field) const;
+    int recordOf(int row) const { return order_.empty() ? row : order_[size_t(row)]; }
+
+    // The first row, in the order shown, whose integer field holds the id; -1 when none.
+    int findId(const QString& field, int32_t id) const;
+    int32_t idAt(int row, const QString& field) const;  // 0 for Null or no row
+    // The first row, in the order shown, whose field's display text starts
+    // with the prefix (letter case counts); -1 when none.
+    int findPrefix(const QString& field, const QString& prefix) const;
+
+    // The row marked by the row indicator (the grid's current row).
+    void setIndicatorRow(int row);
+
+private:
+    QString displayText(int record, int column) const;
+    void applySort();
+
+    QList<GridColumn> columns_;
+    QList<int> fieldOfColumn_;  // recordset field of each column, -1 when absent
+    std::shared_ptr<zel::db::Recordset> recordset_;
+    std::vector<int> order_;  // record of each shown row; empty = the recordset's own order
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    double viewingDate_ = 0;
+    int likvField_ = -1;
+    int indicatorRow_ = -1;
+};
+
+// The Russian word of a reason of liquidation (enMotiveLikv).
+QString MotiveText(int motive);
+
+}  // namespace zel::widgets

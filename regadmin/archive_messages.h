@@ -1,0 +1,15 @@
+#pragma once
+// What the server's tools say when an archive cannot be read or restored,
+// told to the administrator plainly: no archive at all, a damaged one, one
+// made by a newer tool, one that needs a library or an extension the server
+// lacks. Any other message is passed on as it is.
+#include <QString>
+
+namespace regadmin {
+
+// The tool's standard error of a failed listing ("pg_restore --list").
+QString archiveListingError(const QString& toolErrors);
+// The tool's standard error of a failed restore.
+QString archiveRestoreError(const QString& toolErrors);
+
+}  // namespace regadmin

@@ -1,0 +1,56 @@
+#include "list_rows.h"
+
+#include "platform/com/ole_date.h"
+
+namespace ZelForm3 {
+
+double DayOf(const zel::Variant& value)
+{
+    double day = 0;
+    if (value.isNull() || value.isEmpty() || !value.toDate(&day).succeeded())
+        return 0;
+    return day > 0 ? day : 0;
+}
+
+QString ShortDate(double day)
+{
+    return day > 0 ? zel::fromOleDate(day).date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString AwardText(const QString& organisation, double dateAward, const QString& number)
+{
+    QString text = organisation;
+    if (dateAward > 0)
+        text += QStringLiteral(" от ") + ShortDate(dateAward);
+    if (!number.isEmpty())
+        text += QStringLiteral(" № ") + number;
+    return text;
+}
+
+QVector<ListRow> ReadListRows(const ZelData::IRecordsetPtr& recordset)
+{
+    QVector<ListRow> rows;
+    if (!recordset || recordset.RecordCount() == 0)
+        return rows;
+    rows.reserve(recordset.RecordCount());
+    const auto text = [&](const char* field) { return recordset.Collect(QString::fromLatin1(field)).toTextOr(); };
+    for (recordset.MoveFirst(); !recordset.Eof(); recordset.MoveNext()) {
+        ListRow row;
+        row.id = recordset.Collect(QStringLiteral("id_elemAdr")).toInt32Or(0);
+        row.codeUp = text("CodeUp");
+        row.codeAdr = text("CodeAdr");
+        row.level = recordset.Collect(QStringLiteral("LevelAdr")).toInt32Or(0);
+        row.adrId = text("AdrId");
+        row.attrNaim = text("AttrNaim");
+        row.naim = text("Naim");
+        row.orgAward = text("OrgAward");
+        row.dateAward = DayOf(recordset.Collect(QStringLiteral("DateAward")));
+        row.numAward = text("NumAward");
+        row.dateLikv = DayOf(recordset.Collect(QStringLiteral("DateLikv")));
+        row.spravka = text("spravka");
+        rows.append(row);
+    }
+    return rows;
+}
+
+}  // namespace ZelForm3
