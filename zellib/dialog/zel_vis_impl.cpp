@@ -6,6 +6,8 @@
 #include "zellib/model/accessors.h"
 #include "zellib/model/mylibcom.h"
 
+#include "platform/widgets/translations.h"
+
 #include <QApplication>
 
 namespace ZelLib {
@@ -54,6 +56,7 @@ zel::Status TZelVisio::DlgAddress(zel::VBool ShowLikv, zel::VBool* result)
         // Windows need the application object of a program with a user interface.
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             return zel::Status::fail(QStringLiteral("Диалог выбора адреса открывается только в программе с окнами"));
+        zel::widgets::LoadQtTranslations();  // Qt's own texts in Russian, also for clients that did not load them
         TfrmAddress dialog(address_, registry_);
         dialog.setShowLikv(ShowLikv != 0);
         dialog.setMaxLevel(maxLevel_);
