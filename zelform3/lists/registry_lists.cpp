@@ -19,7 +19,7 @@ using zel::workbook::Sheet;
 using zel::workbook::Workbook;
 using zel::workbook::WorkbookError;
 
-const CellStyle kText{CellStyle::Number::Text};
+const CellStyle kText{CellStyle::Number::Text, false, {}};
 const QString kStopped = QStringLiteral("Формирование перечня прервано пользователем");
 const QString kAddressFormat = QStringLiteral("%se2%st2");
 const QString kSeparator = QStringLiteral(", ");

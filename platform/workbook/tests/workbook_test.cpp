@@ -16,7 +16,7 @@ using testing::outputFolder;
 using testing::partsOf;
 using testing::readIndependently;
 
-const CellStyle kText{CellStyle::Number::Text};
+const CellStyle kText{CellStyle::Number::Text, false, {}};
 const CellStyle kStopMessage{CellStyle::Number::AsTemplate, false, FontChange{true, 24, "FF0000"}};
 
 // Three lines into the template's row 5, a cell above, a message below.
