@@ -30,7 +30,9 @@ def landscape(sheet, title_rows):
     sheet.page_setup.fitToWidth = 1
     sheet.page_setup.fitToHeight = 0
     sheet.sheet_properties.pageSetUpPr = PageSetupProperties(fitToPage=True)
-    sheet.print_title_rows = title_rows
+    # Absolute rows: some spreadsheet programs repeat only those.
+    first, last = title_rows.split(":")
+    sheet.print_title_rows = f"${first}:${last}"
     sheet.page_margins.left = sheet.page_margins.right = 0.4
 
 
@@ -52,18 +54,19 @@ def header(sheet, row, columns):
     sheet.row_dimensions[row].height = 36
 
 
-def data_row(sheet, row, count, text_columns=(), date_columns=()):
-    """The formatted row every line copies."""
+def data_row(sheet, row, count, text_columns=(), date_columns=(), single_line=(2, 3)):
+    """The formatted row every line copies. Its height is left to the
+    spreadsheet program, so long texts wrap; the short columns do not, and
+    the red line of an interrupted list (column 3) runs on to the right."""
     for number in range(1, count + 1):
         cell = sheet.cell(row=row, column=number)
         cell.font = BODY
-        cell.alignment = WRAP
+        cell.alignment = Alignment(vertical="top") if number in single_line else WRAP
         cell.border = BOX
         if number in text_columns:
             cell.number_format = "@"
         if number in date_columns:
             cell.number_format = "DD.MM.YYYY"
-    sheet.row_dimensions[row].height = 15
 
 
 STREET_COLUMNS = [
