@@ -73,6 +73,22 @@ TEST(WorkbookTest, LinesReadBackByOurReader)
     EXPECT_EQ(book.sheet(2).value(2, 2), CellValue(42.0));
 }
 
+TEST(WorkbookTest, TextsLongerThanACellHoldsAreCut)
+{
+    Workbook book(fixture("fidelity.xlsx"));
+    Sheet& sheet = book.sheet(1);
+    sheet.setValue(2, 1, QString(40000, QChar(u'я')));
+    sheet.beginLines(5);
+    Line line;
+    line.set(4, QString(32767, QChar(u'д')) + QStringLiteral("лишнее"));
+    sheet.appendLine(line);
+    const QString path = outputFolder() + "/long.xlsx";
+    book.saveAs(path);
+    Workbook saved(path);
+    EXPECT_EQ(saved.sheet(1).value(2, 1), CellValue(QString(32767, QChar(u'я'))));
+    EXPECT_EQ(saved.sheet(1).value(5, 4), CellValue(QString(32767, QChar(u'д'))));
+}
+
 TEST(WorkbookTest, LinesReadBackIndependentlyWithTheTemplatesLook)
 {
     const QJsonArray before = readIndependently(fixture("fidelity.xlsx"));
