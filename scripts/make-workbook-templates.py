@@ -54,15 +54,17 @@ def header(sheet, row, columns):
     sheet.row_dimensions[row].height = 36
 
 
-def data_row(sheet, row, count, text_columns=(), date_columns=(), single_line=(2, 3)):
+def data_row(sheet, row, count, text_columns=(), date_columns=(), single_line=(2, 3), boxed=True):
     """The formatted row every line copies. Its height is left to the
     spreadsheet program, so long texts wrap; the short columns do not, and
-    the red line of an interrupted list (column 3) runs on to the right."""
+    the red line of an interrupted list (column 3) runs on to the right.
+    The desk's notices draw their own borders (boxed=False)."""
     for number in range(1, count + 1):
         cell = sheet.cell(row=row, column=number)
         cell.font = BODY
         cell.alignment = Alignment(vertical="top") if number in single_line else WRAP
-        cell.border = BOX
+        if boxed:
+            cell.border = BOX
         if number in text_columns:
             cell.number_format = "@"
         if number in date_columns:
@@ -129,10 +131,7 @@ def uvedom(folder):
     sheet.cell(row=4, column=1, value="о присвоении (изменении) адресов объектам недвижимости").font = BODY
     sheet.merge_cells(start_row=4, start_column=1, end_row=4, end_column=len(NOTICE_COLUMNS))
     header(sheet, 20, NOTICE_COLUMNS)
-    for number in range(1, len(NOTICE_COLUMNS) + 1):
-        sheet.cell(row=21, column=number).font = BODY
-        sheet.cell(row=21, column=number).alignment = WRAP
-    sheet.cell(row=21, column=6).number_format = "DD.MM.YYYY"
+    data_row(sheet, 21, len(NOTICE_COLUMNS), date_columns=(6,), single_line=(), boxed=False)
     landscape(sheet, "20:20")
     book.save(os.path.join(folder, "Uvedom.xlsx"))
 
@@ -144,11 +143,7 @@ def list_spr(folder):
     title(sheet, 2, "Выданные адресные справки", len(ISSUED_COLUMNS))
     sheet.cell(row=15, column=1, value="Справки, выданные за период").font = Font(name="Arial", size=11, bold=True)
     header(sheet, 20, ISSUED_COLUMNS)
-    for number in range(1, len(ISSUED_COLUMNS) + 1):
-        sheet.cell(row=21, column=number).font = BODY
-        sheet.cell(row=21, column=number).alignment = WRAP
-    for number in (6, 10):
-        sheet.cell(row=21, column=number).number_format = "DD.MM.YYYY"
+    data_row(sheet, 21, len(ISSUED_COLUMNS), date_columns=(6, 10), single_line=(), boxed=False)
     landscape(sheet, "20:20")
     book.save(os.path.join(folder, "ListSpr.xlsx"))
 
