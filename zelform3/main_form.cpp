@@ -182,13 +182,15 @@ void TfrmMain::BuildWindow()
     btPrint->setPopupMode(QToolButton::InstantPopup);
     btPrint->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     pmPrint = new QMenu(btPrint);
-    mnShortInf = pmPrint->addAction(QStringLiteral("Краткой информации"));
-    mnFullInf = pmPrint->addAction(QString());
-    mnFullInfWithHome = pmPrint->addAction(QString());
-    pmFullInfHome = pmPrint->addAction(QStringLiteral("Перечень домов"));
-    for (QAction* item : {mnShortInf, mnFullInf, mnFullInfWithHome, pmFullInfHome})
-        item->setObjectName(item == mnShortInf ? QStringLiteral("mnShortInf") : item == mnFullInf ? QStringLiteral("mnFullInf")
-                            : item == mnFullInfWithHome ? QStringLiteral("mnFullInfWithHome") : QStringLiteral("pmFullInfHome"));
+    const auto printItem = [&](const char* name, const QString& text) {
+        QAction* item = pmPrint->addAction(text);
+        item->setObjectName(QLatin1String(name));
+        return item;
+    };
+    mnShortInf = printItem("mnShortInf", QStringLiteral("Краткой информации"));
+    mnFullInf = printItem("mnFullInf", QString());  // captions follow the level
+    mnFullInfWithHome = printItem("mnFullInfWithHome", QString());
+    pmFullInfHome = printItem("pmFullInfHome", QStringLiteral("Перечень домов"));
     connect(mnShortInf, &QAction::triggered, this, [this] { PrintShortList(); });
     connect(mnFullInf, &QAction::triggered, this, [this] { PrintList(PrintedList::Elements); });
     connect(mnFullInfWithHome, &QAction::triggered, this, [this] { PrintList(PrintedList::ElementsWithHouses); });

@@ -84,7 +84,6 @@ public:
     enum class PrintedList { Elements, ElementsWithHouses, Houses };
     void PrintShortList();
     void PrintList(PrintedList list);
-    bool IsPrinting() const { return printing_; }
 
     void reject() override;  // closing waits for a list being printed
 
