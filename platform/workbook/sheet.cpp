@@ -154,11 +154,10 @@ void SheetState::checkFormulas()
                 throw refused("формула в ячейке " + where + " относится к нескольким ячейкам");
             int extent = 0;  // a shared formula stands for the rows of its range too
             if (type == "shared" && f.attribute("ref")) {
-                const auto spread = rewriteRowReferences(f.attribute("ref").value(), [&](RowSpan& s) {
+                rewriteRowReferences(f.attribute("ref").value(), [&](RowSpan& s) {
                     extent = std::max(extent, s.last - s.first);
                     return true;
                 });
-                (void)spread;
             }
             const auto checked = rewriteRowReferences(f.text().get(), [&](RowSpan& span) {
                 if (!ours(span))
