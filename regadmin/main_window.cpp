@@ -29,7 +29,7 @@
 namespace regadmin {
 namespace {
 
-constexpr int kWindowWidth = 480;
+constexpr int kWindowWidth = 560;
 const QString kStartAddressMask = QStringLiteral("%co2%re2%ar2%ci2%ra2%se2%st2%ho2");
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent)
@@ -278,7 +278,7 @@ void MainWindow::openForms(const std::function<void(const ZelForm3::IZel_FormsPt
         }
         action(forms);
     } catch (const zel::ComError& e) {
-        showMessage(this, MessageKind::Error, QStringLiteral("Формы ведения реестра недоступны: ") + e.message());
+        showMessage(this, MessageKind::Error, QStringLiteral("Ошибка форм ведения реестра: ") + e.message());
     }
 }
 

@@ -495,7 +495,7 @@ BEGIN
     ELSIF m[4] IS NOT NULL THEN q.lit_type := 1; q.lit := m[4];
     ELSIF num_at < n AND NOT used[num_at + 1] AND tok[num_at + 1] ~ '^[а-я]$'
           AND NOT (dotted[num_at + 1] AND tok[num_at + 1] = ANY (attr_words))
-          AND (num_at + 1 = n OR tok[num_at + 2] !~ '^[0-9]' OR used[num_at + 2]) THEN
+          AND (num_at + 1 = n OR tok[num_at + 2] !~ '^[0-9]+(/[0-9]+)?$' OR used[num_at + 2]) THEN
       -- "5 а"
       q.lit_type := 0; q.lit := tok[num_at + 1]; used[num_at + 1] := true;
     END IF;
@@ -901,7 +901,7 @@ BEGIN
   WITH cand AS (
     -- (those far below the best cannot come near it even with a house)
     SELECT x.id, x.score, x.numname FROM unnest(c_id, c_score, c_numname) x(id, score, numname)
-     WHERE x.score >= c_score[1] - 1.2
+     WHERE x.score >= c_score[1] - 0.7
   ),
   -- liquidated candidates: themselves (islikv) and their living successors
   resolved AS (
@@ -914,17 +914,29 @@ BEGIN
       CROSS JOIN LATERAL adr.living_successors(c.id) s
      WHERE e.date_likv IS NOT NULL AND e.date_likv <= today
   ),
-  -- houses of every candidate with the number typed (the number decides
-  -- among streets of one name in many places)
+  -- houses of the number typed under every candidate as near the best as
+  -- a typo (the number decides among streets of one name in many places);
+  -- under the others only when none of those has it
+  probe_near AS (
+    SELECT r.*, h.id_elemadr AS hid, h.date_likv AS hlikv
+      FROM resolved r JOIN adr.elem h ON h.id_up = r.id AND h.id_level = 80 AND h.naim_key = q.num
+     WHERE q.num IS NOT NULL AND r.score >= c_score[1] - 0.2
+  ),
+  probe AS (
+    SELECT * FROM probe_near
+    UNION ALL
+    SELECT r.*, h.id_elemadr, h.date_likv
+      FROM resolved r JOIN adr.elem h ON h.id_up = r.id AND h.id_level = 80 AND h.naim_key = q.num
+     WHERE q.num IS NOT NULL AND r.score < c_score[1] - 0.2 AND NOT EXISTS (SELECT 1 FROM probe_near)
+  ),
   houses AS (
-    SELECT h.id_elemadr AS id, r.old_id, coalesce(r.old_id, r.id) AS sid,
+    SELECT r.hid AS id, r.old_id, coalesce(r.old_id, r.id) AS sid,
            r.score + 1.0 - pen.lit - pen.bld
-           - CASE WHEN h.date_likv IS NOT NULL AND h.date_likv <= today THEN 0.02 ELSE 0 END AS score,
+           - CASE WHEN r.hlikv IS NOT NULL AND r.hlikv <= today THEN 0.02 ELSE 0 END AS score,
            pen.lit = 0 AND pen.bld = 0 AS hexact,
-           h.date_likv
-      FROM resolved r
-      JOIN adr.elem h ON h.id_up = r.id AND h.id_level = 80 AND h.naim_key = q.num
-      LEFT JOIN adr.home hd ON hd.id_elemadr = h.id_elemadr
+           r.hlikv AS date_likv
+      FROM probe r
+      LEFT JOIN adr.home hd ON hd.id_elemadr = r.hid
       CROSS JOIN LATERAL (SELECT
              CASE WHEN coalesce(q.lit, '') = '' AND adr.is_blank(hd.litera) THEN 0
                   WHEN coalesce(q.lit, '') = '' THEN 0.3
@@ -938,8 +950,7 @@ BEGIN
                   WHEN lower(btrim(hd.building)) = q.bld AND hd.build_type = q.bld_type THEN 0
                   WHEN lower(btrim(hd.building)) = q.bld THEN 0.2
                   ELSE 0.5 END AS bld) pen
-     WHERE q.num IS NOT NULL AND NOT r.numname
-       AND (q.zip IS NULL OR hd.zipcode = q.zip)
+     WHERE NOT r.numname AND (q.zip IS NULL OR hd.zipcode = q.zip)
   ),
   targets AS (
     -- houses: living ones, liquidated ones with islikv, and the living

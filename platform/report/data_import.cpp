@@ -60,8 +60,8 @@ std::vector<QStringList> parseCsv(const QString& text) {
         ++i;
       } else if (c == u'"') {
         quoted = false;
-      } else {
-        field += c;
+      } else if (c != u'\r' || i + 1 >= text.size() || text[i + 1] != u'\n') {
+        field += c;  // a line break inside quotes is kept as "\n"
       }
     } else if (c == u'"') {
       quoted = true;

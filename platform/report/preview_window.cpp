@@ -100,6 +100,17 @@ void PreviewWindow::goToPage(int page) {
   updatePageLabel();
 }
 
+// The fitting zooms follow the window's size.
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (zoomBox_->currentText() == kFitWidth || zoomBox_->currentText() == kFitPage) applyZoom();
+}
+
+void PreviewWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  applyZoom();
+}
+
 void PreviewWindow::setZoomChoice(const QString& choice) { zoomBox_->setCurrentText(choice); }
 
 double PreviewWindow::zoom() const { return view_->zoom(); }

@@ -35,6 +35,10 @@ class PreviewWindow : public QDialog {
   void exportTo(const QString& path) const;
   QString statusText() const;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
   void print();
   void save();

@@ -33,12 +33,23 @@ struct PlacedObject {
   QString text;
   std::vector<TextLine> lines;  // stretching texts only
   double height = 0;
+  bool needsPageCount = false;
+};
+
+// A text that shows the page count, filled in once all pages are laid out,
+// with what it was printed with.
+struct PageCountText {
+  int page = 0, item = 0;
+  const QString* text = nullptr;
+  const DataTable* table = nullptr;
+  QString source;
+  int row = 0;
+  Scope scope;
 };
 
 class Engine : public ValueResolver {
  public:
-  Engine(const Report& report, const ReportData& data, int pageCount)
-      : report_(report), data_(data), pageCount_(pageCount) {
+  Engine(const Report& report, const ReportData& data) : report_(report), data_(data) {
     for (const Band& b : report.bands)
       if (b.type == BandType::PageFooter) footerHeight_ += b.height;
     limit_ = report.page.bodyHeight() - footerHeight_;
@@ -53,11 +64,10 @@ class Engine : public ValueResolver {
       if (b.type == BandType::Summary) printBand(b);
     if (result_.pages.empty()) newPage();
     finishPage();
+    fillPageCounts();
     result_.warnings = warnings_;
     return std::move(result_);
   }
-
-  bool usesPageCount() const { return usesPageCount_; }
 
   std::optional<QVariant> value(const Reference& ref) override {
     if (ref.aggregate != Aggregate::None) return aggregate(ref);
@@ -77,10 +87,7 @@ class Engine : public ValueResolver {
     if (data_.variables)
       if (auto v = data_.variables(ref.name, RowContext{rowSource_, rowTable_, rowTable_ ? row_ : -1})) return v;
     if (ref.name == QLatin1String("PAGE")) return pageNumber();
-    if (ref.name == QLatin1String("PAGES")) {
-      usesPageCount_ = true;
-      return pageCount_ > 0 ? QVariant(pageCount_) : QVariant(pageNumber());
-    }
+    if (ref.name == QLatin1String("PAGES")) return pageCount_ > 0 ? pageCount_ : pageNumber();
     if (ref.name == QLatin1String("LINE")) return rowTable_ ? QVariant(row_ + 1) : QVariant();
     if (ref.name == QLatin1String("DATE")) return QDate::currentDate();
     if (ref.name == QLatin1String("TIME")) return QTime::currentTime().toString(QStringLiteral("HH:mm"));
@@ -168,7 +175,21 @@ class Engine : public ValueResolver {
     flush();
   }
 
-  int pageNumber() const { return static_cast<int>(result_.pages.size()); }
+  int pageNumber() const { return fillingPage_ > 0 ? fillingPage_ : static_cast<int>(result_.pages.size()); }
+
+  // The second pass: texts with the page count get it, in the context they were printed in.
+  void fillPageCounts() {
+    pageCount_ = static_cast<int>(result_.pages.size());
+    for (const PageCountText& t : pageCountTexts_) {
+      fillingPage_ = t.page + 1;
+      rowTable_ = t.table;
+      rowSource_ = t.source;
+      row_ = t.row;
+      scope_ = t.scope;
+      result_.pages[t.page].items[t.item].text = evaluate(*t.text);
+    }
+    fillingPage_ = 0;
+  }
 
   const Condition& condition(const QString& text) {
     auto it = conditions_.find(text);
@@ -233,6 +254,7 @@ class Engine : public ValueResolver {
       PlacedObject p{&o, {}, {}, o.rect.height()};
       if (o.kind == ObjectKind::Text) {
         p.text = evaluate(o.text);
+        p.needsPageCount = textTemplate(o.text).usesPageCount();
         if (o.stretch) {
           p.lines = layoutLines(p.text, o.font, o.rect.width(), o.wordWrap);
           double h = 2 * kTextPaddingY;
@@ -278,6 +300,8 @@ class Engine : public ValueResolver {
       item.lineWidth = o.lineWidth;
       item.keepAspect = o.keepAspect;
       if (o.kind == ObjectKind::Picture) item.picture = pictureFor(o.picture.isEmpty() ? o.name : o.picture);
+      if (p.needsPageCount)
+        pageCountTexts_.push_back({static_cast<int>(result_.pages.size()) - 1, static_cast<int>(page.items.size()), &o.text, rowTable_, rowSource_, row_, scope_});
       page.items.push_back(std::move(item));
     }
   }
@@ -410,6 +434,8 @@ class Engine : public ValueResolver {
       for (size_t level = (r == 0 ? 0 : changed); level < levels; ++level) {
         groupStart[level] = r;
         scope_ = {table, r, r + 1};
+        // A group header stays with the group's first row.
+        if (!result_.pages.empty() && !pageFresh_ && y_ + s.groupHeaders[level]->height + s.data->height > limit_ + 1e-6) newPage();
         printBand(*s.groupHeaders[level]);
       }
       scope_ = {table, 0, r + 1};
@@ -428,7 +454,9 @@ class Engine : public ValueResolver {
 
   const Report& report_;
   const ReportData& data_;
-  const int pageCount_;
+  int pageCount_ = 0;
+  int fillingPage_ = 0;
+  std::vector<PageCountText> pageCountTexts_;
   PreparedReport result_;
   QStringList warnings_;
   std::vector<Section> sections_;
@@ -446,19 +474,11 @@ class Engine : public ValueResolver {
   bool pageFresh_ = false;
   bool breakPending_ = false;
   bool inPageHeader_ = false;
-  bool usesPageCount_ = false;
   int pageFinished_ = 0;
 };
 
 }  // namespace
 
-PreparedReport prepareReport(const Report& report, const ReportData& data) {
-  Engine first(report, data, 0);
-  PreparedReport prepared = first.run();
-  if (!first.usesPageCount()) return prepared;
-  const int pages = static_cast<int>(prepared.pages.size());
-  prepared = {};
-  return Engine(report, data, pages).run();
-}
+PreparedReport prepareReport(const Report& report, const ReportData& data) { return Engine(report, data).run(); }
 
 }  // namespace zel::report

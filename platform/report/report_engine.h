@@ -1,7 +1,8 @@
 #pragma once
 // Prepares a report: lays the template's bands out over the data into pages
-// of positioned items. When a text asks for the page count ("[PAGES]") the
-// layout runs twice, the second time with the count of the first.
+// of positioned items. Texts that show the page count ("[PAGES]") are filled
+// in a second pass over those texts once all pages are laid out, each with
+// the page and row it was printed with.
 #include "platform/report/prepared_report.h"
 #include "platform/report/report_data.h"
 #include "platform/report/report_model.h"

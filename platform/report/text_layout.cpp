@@ -58,6 +58,10 @@ QString displayText(const QString& text) {
 }  // namespace
 
 QFont makeFont(const FontSpec& spec) {
+  // Fonts are made once per spec: making them is a good part of drawing a text.
+  thread_local std::vector<std::pair<FontSpec, QFont>> cache;
+  for (const auto& [s, f] : cache)
+    if (s == spec) return f;
   QFont font(spec.family);
   font.setPointSizeF(spec.size);
   font.setBold(spec.bold);
@@ -65,7 +69,8 @@ QFont makeFont(const FontSpec& spec) {
   font.setUnderline(spec.underline);
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setKerning(false);
-  return QFont(font, layoutDevice());
+  cache.emplace_back(spec, QFont(font, layoutDevice()));
+  return cache.back().second;
 }
 
 std::vector<TextLine> layoutLines(const QString& text, const FontSpec& font, double width, bool wordWrap) {
@@ -96,7 +101,11 @@ void drawTextItem(QPainter& painter, const PreparedItem& item) {
   if (item.valign == VAlign::Middle) top += (inner.height() - heightMm) / 2;
   else if (item.valign == VAlign::Bottom) top += inner.height() - heightMm;
   painter.save();
-  painter.setClipRect(item.rect.adjusted(-0.1, -0.1, 0.1, 0.1), Qt::IntersectClip);
+  // Clipping costs much in PDF: only texts that do not fit are clipped.
+  double widest = 0;
+  for (int i = 0; i < layout.lineCount(); ++i) widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
+  if (widest * kMmPerPoint > inner.width() + 0.01 || heightMm > inner.height() + 0.01)
+    painter.setClipRect(item.rect.adjusted(-0.1, -0.1, 0.1, 0.1), Qt::IntersectClip);
   painter.translate(inner.left(), top);
   painter.scale(kMmPerPoint, kMmPerPoint);
   painter.setPen(Qt::black);

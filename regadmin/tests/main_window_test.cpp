@@ -271,7 +271,7 @@ TEST_F(AdminWindow, MaintenanceButtonsCallTheFormsObject)
     click("btOrganisations");
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_EQ(messages_[0].kind, MessageKind::Error);
-    EXPECT_TRUE(messages_[0].text.startsWith(QStringLiteral("Формы ведения реестра недоступны: ")));
+    EXPECT_TRUE(messages_[0].text.startsWith(QStringLiteral("Ошибка форм ведения реестра: ")));
     EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("Get_Org")));
     EXPECT_TRUE(window_->connected());
 }

@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/testing/scratch_database.h"
 #include "platform/settings/testing/test_folder.h"
+#include "platform/widgets/testing/gui_application.h"
 #include "platform/widgets/testing/modal_script.h"
 
 #include <QAbstractItemView>
@@ -35,15 +36,6 @@ namespace ZelForm3::testing {
 using namespace zel::widgets::testing;
 
 inline const QString kBrowser = QStringLiteral("Адресный Реестр");
-
-inline QApplication& GuiApplication()
-{
-    static int argc = 1;
-    static char name[] = "zelform3_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives to the end of the program
-    return *app;
-}
 
 // Windows and their children.
 inline QAbstractItemView* Grid(QDialog* w, const char* name = "cxvLevel")

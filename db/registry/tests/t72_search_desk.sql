@@ -4,7 +4,7 @@
 -- ambiguous short forms and ordinals, the wrong keyboard layout.
 \ir search/fixture.sql
 RESET search_path;
-SELECT plan(96);
+SELECT plan(97);
 SELECT lives_ok($$SELECT * FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true)$$, 'activated');
 
 CREATE FUNCTION pg_temp.hits(q text)
@@ -122,6 +122,7 @@ SELECT is(pg_temp.first(t.q), t.want, t.what) FROM (VALUES
   ('ул. продольная 2-я, 5', '5020', 'the ordinal after the name'),
   ('первая продольная 5', '5019', '"первая"'),
   ('1й продольная 5', '5019', '"1й"'),
+  ('д 5 а 2-я продольная', '5020', 'a house number before the ordinal'),
   ('2 продольная 5', '5020', 'a bare number before the name')
 ) AS t(q, want, what);
 

@@ -102,29 +102,41 @@ TEST_F(EngineTest, RowsAcrossPagesAreNeitherLostNorDoubledAndHeadersRepeat) {
 
 TEST_F(EngineTest, GroupsPrintHeadersAndTheirOwnTotals) {
   Report r;
-  Band header = band(BandType::GroupHeader, 8, {text(0, 0, 100, 8, "[district]", "group")});
+  Band header = band(BandType::GroupHeader, 14, {text(0, 0, 100, 8, "[district]", "group")});
   header.groupBy = "[district]";
   r.bands.push_back(header);
   r.bands.push_back(band(BandType::MasterData, 6, {text(0, 0, 40, 6, "[id]", "id")}, "rows"));
   r.bands.push_back(band(BandType::GroupFooter, 8, {text(0, 0, 100, 8, "[COUNT()]:[SUM(amount)]", "sub")}));
   r.bands.push_back(band(BandType::GroupFooter, 8, {text(0, 0, 100, 8, "[COUNT()]:[SUM(amount)]", "all")}));
-  ReportData data;
-  data.sources.insert("rows", numberedRows(95, 10));  // 9 groups of 10 and one of 5
-  const PreparedReport prepared = prepareReport(r, data);
-  std::vector<QString> groups, subs, all;
-  for (const auto& page : prepared.pages) {
-    for (const auto& g : itemTexts(page, "group")) groups.push_back(g);
-    for (const auto& s : itemTexts(page, "sub")) subs.push_back(s);
-    for (const auto& a : itemTexts(page, "all")) all.push_back(a);
+  const int rows = 95;
+  for (int groupSize : {1, 5, 7, 10, 11, 12, 95}) {
+    SCOPED_TRACE(groupSize);
+    ReportData data;
+    data.sources.insert("rows", numberedRows(rows, groupSize));
+    const PreparedReport prepared = prepareReport(r, data);
+    std::vector<QString> groups, subs, all;
+    for (const auto& page : prepared.pages) {
+      // A group header never ends a page: its first row is below it.
+      double lastHeader = -1, lastRow = -1;
+      for (const auto& item : page.items) {
+        if (item.name == "group") lastHeader = std::max(lastHeader, item.rect.top());
+        if (item.name == "id") lastRow = std::max(lastRow, item.rect.top());
+      }
+      if (lastHeader >= 0) EXPECT_LT(lastHeader, lastRow);
+      for (const auto& g : itemTexts(page, "group")) groups.push_back(g);
+      for (const auto& t : itemTexts(page, "sub")) subs.push_back(t);
+      for (const auto& a : itemTexts(page, "all")) all.push_back(a);
+    }
+    const int groupCount = (rows + groupSize - 1) / groupSize;
+    ASSERT_EQ(groups.size(), static_cast<size_t>(groupCount));
+    ASSERT_EQ(subs.size(), static_cast<size_t>(groupCount));
+    for (int g = 0; g < groupCount; ++g) {
+      EXPECT_EQ(groups[g], QStringLiteral("Район %1").arg(g + 1));
+      const int first = g * groupSize + 1, last = std::min(rows, (g + 1) * groupSize);
+      EXPECT_EQ(subs[g], QStringLiteral("%1:%2").arg(last - first + 1).arg((first + last) * (last - first + 1) / 2));
+    }
+    EXPECT_EQ(all, std::vector<QString>{QStringLiteral("95:4560")});
   }
-  ASSERT_EQ(groups.size(), 10u);
-  ASSERT_EQ(subs.size(), 10u);
-  for (int g = 0; g < 10; ++g) {
-    EXPECT_EQ(groups[g], QStringLiteral("Район %1").arg(g + 1));
-    const int first = g * 10 + 1, last = std::min(95, g * 10 + 10);
-    EXPECT_EQ(subs[g], QStringLiteral("%1:%2").arg(last - first + 1).arg((first + last) * (last - first + 1) / 2));
-  }
-  EXPECT_EQ(all, std::vector<QString>{QStringLiteral("95:4560")});
 }
 
 TEST_F(EngineTest, MemoLongerThanAPageContinuesOnTheNextPages) {

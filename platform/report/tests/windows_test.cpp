@@ -44,6 +44,9 @@ TEST_F(WindowsTest, PreviewMovesBetweenPagesZoomsFindsAndSaves) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const int pages = static_cast<int>(window.report().pages.size());
   ASSERT_GE(pages, 3);
+  // Opened at the width of the window: a landscape page of 297 mm in about 1000 pixels.
+  const double perMm = window.logicalDpiX() / 25.4;
+  EXPECT_NEAR(window.zoom() * 297 * perMm, 1000, 60);
 
   window.setZoomChoice("100%");
   EXPECT_DOUBLE_EQ(window.zoom(), 1.0);

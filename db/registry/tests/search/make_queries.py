@@ -127,6 +127,18 @@ class Registry:
         self.attr = {}
         for r in rows("SELECT id_attr, naim, fullnaim, naim1, naim2, levels FROM adr.attribute ORDER BY 1"):
             self.attr[int(r[0])] = dict(naim=r[1], full=r[2], n1=r[3], n2=r[4], levels=int(r[5]))
+        # the attributes a typed form names: its own, and those whose full
+        # word it begins ("пр" is проезд and проспект)
+        self.form_attrs = {}
+        for i, a in self.attr.items():
+            for f in (a["naim"], a["full"], a["n1"], a["n2"]):
+                if f and key(f).rstrip("."):
+                    self.form_attrs.setdefault(key(f).rstrip("."), set()).add(i)
+        for f in list(self.form_attrs):
+            if len(f) >= 2 and re.fullmatch("[а-я]+", f):
+                for i, a in self.attr.items():
+                    if key(a["full"]).rstrip(".").startswith(f):
+                        self.form_attrs[f].add(i)
         self.lexicon = set()
         for e in self.elem.values():
             for w in self.words(e):
@@ -137,6 +149,26 @@ class Registry:
     @staticmethod
     def alive(x):
         return x["likv"] is None or x["likv"] > TODAY
+
+    def houses_named(self, naim, number):
+        """Living houses of that number under living streets of that name in
+        the whole registry (also in the cities not read): (house, street)."""
+        def lit(x):
+            return "'" + x.replace("'", "''") + "'"
+        out = []
+        for r in rows(f"""SELECT h.id_elemadr, s.id_elemadr, s.naim, s.id_attr, coalesce(st.prefix, ''),
+                                 coalesce(st.exchstr, ''), h.naim, hd.litera_type, hd.litera, hd.build_type, hd.building
+                            FROM adr.elem s LEFT JOIN adr.street st ON st.id_elemadr = s.id_elemadr
+                            JOIN adr.elem h ON h.id_up = s.id_elemadr AND h.id_level = 80 AND h.naim_key = {lit(key(number))}
+                            LEFT JOIN adr.home hd ON hd.id_elemadr = h.id_elemadr
+                           WHERE s.id_level = 70 AND s.naim_key = {lit(key(naim))}
+                             AND (s.date_likv IS NULL OR s.date_likv > current_date)
+                             AND (h.date_likv IS NULL OR h.date_likv > current_date)"""):
+            st = dict(id=int(r[1]), naim=r[2], attr=int(r[3]) if r[3] else None, prefix=r[4], exch=r[5])
+            hs = dict(id=int(r[0]), naim=r[6], lt=int(r[7]) if r[7] else None, lit=r[8] or "",
+                      bt=int(r[9]) if r[9] else None, bld=r[10] or "")
+            out.append((hs, st))
+        return out
 
     def words(self, e):
         return key(" ".join([e["prefix"], e["exch"], e["naim"]])).replace("-", " ").split()
@@ -239,7 +271,7 @@ class Maker:
                     continue
                 if len(set(self.reg.words(s)) - set(typed_words)) > 0:
                     continue
-            if attr is not None and s["attr"] != attr:
+            if attr is not None and s["attr"] not in (attr if isinstance(attr, (set, frozenset)) else {attr}):
                 continue
             if city is not None and self.reg.up_of(s, 40) is not city:
                 continue
@@ -311,7 +343,7 @@ class Maker:
             parts = [city_part, sett_part, name, self.house_text(h, "any")]
             q = self.assemble(parts)
         elif kind in ("abbrev", "flat", "zip", "settlement", "district", "yo"):
-            parts = [city_part, sett_part, self.attr_word(s, "any") + " " + name, self.house_text(h, "any")]
+            parts = [city_part, sett_part, self.kind_word(s) + " " + name, self.house_text(h, "any")]
             if kind == "zip":
                 if not h["zip"]:
                     return None
@@ -335,7 +367,7 @@ class Maker:
                 parts[2] = parts[2].replace("ё", "е").replace("Ё", "Е")
             q = self.assemble(parts)
         elif kind == "reorder":
-            attr = self.attr_word(s, "any")
+            attr = self.kind_word(s)
             parts = [city_part, sett_part, name, attr, self.house_text(h, "any")]
             if r.random() < 0.5:
                 parts = [name + " " + attr, self.house_text(h, "any"), sett_part, city_part]
@@ -349,7 +381,7 @@ class Maker:
             if t is None:
                 return None
             typed = " ".join(t if x == w else x for x in key(name).split())
-            parts = [city_part, sett_part, self.attr_word(s, "any") + " " + typed, self.house_text(h, "any")]
+            parts = [city_part, sett_part, self.kind_word(s) + " " + typed, self.house_text(h, "any")]
             q = self.assemble(parts)
         elif kind == "old":
             return self.make_old()
@@ -359,14 +391,21 @@ class Maker:
             raise ValueError(kind)
         fit = self.fits(sw, h, city=city if with_city else None,
                         settlement=settlement if sett_part else None, district=district, zipc=zipc,
-                        attr=attr_id)
+                        attr=self.typed_attrs if attr_id is not None else None)
         if len(fit) != 1 or fit[0] is not h:
             return None
         return (kind, q, typ, likv, zipflag, expected["id"], flat)
 
     # ----- what a desk sees besides
+    def kind_word(self, s, word=None):
+        """A kind word for the street (or the one given); remembers the kinds
+        it names as the search reads it (typed_attrs, for the uniqueness)."""
+        a = word if word is not None else self.attr_word(s, "any")
+        self.typed_attrs = frozenset(self.reg.form_attrs.get(key(a).rstrip("."), {s["attr"]})) if a else None
+        return a
+
     def street_text(self, s, attr=None):
-        a = attr if attr is not None else self.attr_word(s, "any")
+        a = self.kind_word(s, attr)
         name = self.name(s)
         return self.rnd.choice([a + " " + name, name + " " + a]) if a else name
 
@@ -403,7 +442,7 @@ class Maker:
                 parts[-1] = parts[-1] + r.choice(["\u2013", "\u2014", "\u2212", " \u2013 "]) + flat
             q = ", ".join(p for p in parts if p)
             q = r.choice(["{}", "«{}»", "Адрес: {}.", "{};", "\u201e{}\u201c", "{}\u00a0"]).format(q)
-            if not self.unique(h, s, city, settlement, sett_part, attr):
+            if not self.unique(h, s, city, settlement, sett_part, self.typed_attrs):
                 return None
             return ("paste", q, "", 0, 0, h["id"], flat)
         elif kind == "extra":
@@ -454,7 +493,7 @@ class Maker:
         elif kind == "layout":
             parts = [city_part, sett_part, self.street_text(s), house]
             q = self.assemble(parts).translate(LAYOUT)
-            if not self.unique(h, s, city, settlement, sett_part, attr):
+            if not self.unique(h, s, city, settlement, sett_part, self.typed_attrs):
                 return None
             return ("layout", q, "", 0, 0, h["id"], None)
         elif kind in ("initials", "rank"):
@@ -480,27 +519,30 @@ class Maker:
                             n=self.house_text(h, "plain").replace(" ", ""))
             if "{c}" not in form and self.always_city:
                 q = (city["naim"] + ", " + q) if city else q
-            if not self.unique(h, s, city, settlement, "", attr):
+            if not self.unique(h, s, city, settlement, "", self.typed_attrs):
                 return None
             return ("punct", q, "", 0, 0, h["id"], None)
-        elif kind == "nocity":
-            if not self.always_city:
+        elif kind in ("nocity", "multi"):
+            # no city: what fits is looked up in the whole registry
+            if kind == "nocity":
+                if not self.always_city:
+                    return None
+                parts = [self.street_text(s), house]
+            else:
+                parts = [r.choice([s["naim"], self.name(s)]), self.house_text(h, "plain")]
+                attr = None
+            typed = sorted(key(parts[0] if kind == "multi" else self.name(s)).replace("-", " ").split())
+            fit = [x for x, st in reg.houses_named(s["naim"], h["naim"])
+                   if sorted(reg.words(st)) == typed and house_ident(x) == house_ident(h)
+                   and (attr is None or st["attr"] == attr)]
+            if not any(x["id"] == h["id"] for x in fit) or len(fit) > 20 or (len(fit) == 1) != (kind == "nocity"):
                 return None
-            parts = [self.street_text(s), house]
-            fit = self.fits(reg.words(s), h, attr=attr)
-            if len(fit) != 1 or fit[0] is not h:
-                return None
-            return ("nocity", self.assemble(parts), "", 0, 0, h["id"], None)
-        elif kind == "multi":
-            parts = [r.choice([s["naim"], self.name(s)]), self.house_text(h, "plain")]
-            typed = key(parts[0]).replace("-", " ").split()
-            fit = self.fits(typed, h, typed_words=typed)
-            fit = [x for x in fit if reg.alive(x)]
-            if len(fit) < 2 or len(fit) > 20 or h not in fit:
-                return None
-            return ("multi", self.assemble(parts), "", 0, 0, tuple(x["id"] for x in fit), None)
+            ids = tuple(x["id"] for x in fit)
+            return (kind, self.assemble(parts), "", 0, 0, ids if kind == "multi" else h["id"], None)
         else:
             raise ValueError(kind)
+        if attr is not None and kind not in ("ordinal", "initials", "rank"):
+            attr = self.typed_attrs
         if not self.unique(h, s, city, settlement, sett_part, attr):
             return None
         return (kind, self.assemble(parts), "", 0, 0, h["id"], flat)
