@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QProgressBar>
 #include <QStandardPaths>
@@ -136,4 +138,29 @@ TEST_F(FormsTest, CancelStopsTheBuildAndClosingWaitsForIt)
     EXPECT_EQ(Cell(desktop.opened[0], 12, 4), QString());
     EXPECT_TRUE(QFileInfo(desktop.opened[1]).fileName().startsWith("ListHouse ")) << desktop.opened[1].toStdString();
     EXPECT_EQ(Cell(desktop.opened[1], 7 + 6, 3), kStopped) << "after the six houses of the first street";
+}
+
+TEST_F(FormsTest, ShortListWritesTheGridAsShownUnderTheChosenName)
+{
+    FakeDesktop desktop;
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/списки.2024-XXXXXX"));  // a dot in the folder
+    ModalScript script;
+    script
+        .on(kBrowser,
+            [&](QDialog* w) {
+                PickLevel(w, QStringLiteral("Улица"));
+                MenuItem(w, "mnShortInf")->trigger();
+                w->reject();
+            })
+        .on(QStringLiteral("Save File"), [&](QDialog* w) {
+            qobject_cast<QFileDialog*>(w)->setDirectory(folder.path());
+            Child<QLineEdit>(w, QStringLiteral("fileNameEdit"))->setText(QStringLiteral("улицы"));
+            w->accept();
+        });
+    Browse(script, AddressOf(QStringLiteral("c643r34t001i004")), false);
+    const QString written = folder.filePath(QStringLiteral("улицы.xlsx"));
+    EXPECT_EQ(desktop.opened, QStringList{written});
+    zel::workbook::Workbook book(written);
+    const zel::workbook::CellValue caption = book.sheet(1).value(1, 1);
+    EXPECT_EQ(caption, zel::workbook::CellValue(QStringLiteral("Название")));
 }
