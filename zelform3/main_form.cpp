@@ -51,6 +51,9 @@ TfrmMain::TfrmMain(ZelLib::IAdrReestrPtr registry, bool isSelect, QWidget* owner
     }
     infoDate_ = zel::oleToday();
     path_.push_back({});
+    rowDistrictsTimer_.setSingleShot(true);
+    rowDistrictsTimer_.setInterval(kRowDistrictsDelayMs);
+    connect(&rowDistrictsTimer_, &QTimer::timeout, this, [this] { RunHandler(this, [&] { ShowRowDistricts(); }); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
 }
 

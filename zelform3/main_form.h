@@ -14,6 +14,8 @@
 #include "ZelLib_tlb.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <vector>
 
@@ -127,6 +129,10 @@ private:
     bool loading_ = false;  // list loads follow the level box and the district filter
     int32_t districtFilterId_ = 0;
     bool shown_ = false;
+    // Fetching the districts of the current row waits while the rows move fast.
+    static constexpr int kRowDistrictsDelayMs = 150;
+    QElapsedTimer lastMove_;
+    QTimer rowDistrictsTimer_;
 
     zel::widgets::RecordsetModel ADOLevel1;  // the list
     zel::widgets::RecordsetModel ADORajon;   // districts of the filter
