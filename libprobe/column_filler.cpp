@@ -46,19 +46,12 @@ Statements statementsFor(const FillJob& job, zel::db::Connection& client)
 bool holdsSomething(const ZelLib::IAddressPtr& address)
 {
     const zel::ComPtr<ZelLib::IObjectsClass> elements[] = {
-        address.Country(), address.Region(), address.Area(),       address.City(), address.Rajon(),
+        address.Country(), address.Region(), address.Area(), address.City(), address.Rajon(),
         address.Settlement(), address.Street(), address.Home(), address.Room()};
     for (const ZelLib::IObjectsClassPtr element : elements)
         if (element.id_object() > 0)
             return true;
     return !address.AdrOut().isEmpty();
-}
-
-QString messageOf(const std::exception& e)
-{
-    if (const auto* com = dynamic_cast<const zel::ComError*>(&e))
-        return com->message();
-    return QString::fromLocal8Bit(e.what());
 }
 
 }  // namespace
@@ -135,7 +128,7 @@ FillResult AddressColumnFiller::run(const ZelLib::IAddressPtr& address, const Fi
         if (writer)
             writer->stop();
         result.outcome = Outcome::Failed;
-        result.error = messageOf(e);
+        result.error = zel::failureMessage(e);
     }
     result.done = done();
     return result;

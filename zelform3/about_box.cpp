@@ -47,7 +47,8 @@ TdlgVersion::TdlgVersion(QWidget* owner) : QDialog(owner)
     modules->setObjectName(QStringLiteral("lvModules"));
     modules->setHeaderLabels({QStringLiteral("Файл"), QStringLiteral("Версия"), QStringLiteral("Путь")});
     modules->setRootIsDecorated(false);
-    AddModule(modules, QCoreApplication::applicationFilePath(), QCoreApplication::applicationVersion());
+    const QString program = QCoreApplication::applicationFilePath();
+    AddModule(modules, program, zel::VersionReader(program).fileVersion());
     AddModule(modules, VersionReaderOfLibrary().fileName(), VersionReaderOfLibrary().fileVersion());
     try {
         const ZelLib::IVersionPtr zelLib = zel::create<ZelLib::Version>();

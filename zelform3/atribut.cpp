@@ -15,10 +15,10 @@ TfrmAtribut::TfrmAtribut(ZelLib::IAdrReestrPtr registry)
     : BookForm(std::move(registry), QStringLiteral("frmAtribut"), QStringLiteral("Атрибуты"),
                QStringLiteral("FullNaim"), kId)
 {
-    model_.setColumns({{QStringLiteral("FullNaim"), QStringLiteral("Полное наименование"), QStringLiteral("FullNaim"), 200},
-                       {QStringLiteral("Naim"), QStringLiteral("Краткое наименование"), QStringLiteral("Naim"), 120},
-                       {QStringLiteral("Naim1"), QStringLiteral("Вариант 1"), QStringLiteral("Naim1"), 100},
-                       {QStringLiteral("Naim2"), QStringLiteral("Вариант 2"), QStringLiteral("Naim2"), 100}});
+    model_.setColumns({{QStringLiteral("FullNaim"), QStringLiteral("Полное наименование"), QStringLiteral("FullNaim"), 170},
+                       {QStringLiteral("Naim"), QStringLiteral("Краткое наименование"), QStringLiteral("Naim"), 90},
+                       {QStringLiteral("Naim1"), QStringLiteral("Вариант 1"), QStringLiteral("Naim1"), 70},
+                       {QStringLiteral("Naim2"), QStringLiteral("Вариант 2"), QStringLiteral("Naim2"), 70}});
     model_.sort(0, Qt::AscendingOrder);
     LoadList(0);
 }

@@ -65,7 +65,7 @@ BookForm::BookForm(ZelLib::IAdrReestrPtr registry, const QString& name, const QS
     rights_ = CertificateDb().decideRights(Glob().conSpr, Glob().employee);
     for (QPushButton* b : {btAdd, btEdit, btDelete})
         b->setEnabled(rights_.mayChangeBooks());
-    resize(640, 480);
+    resize(760, 520);
 }
 
 void BookForm::showEvent(QShowEvent* event)

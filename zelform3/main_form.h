@@ -7,6 +7,7 @@
 #include "browser_actions.h"
 #include "browser_start.h"
 #include "certificate_db.h"
+#include "lists/list_rows.h"
 
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/recordset_model.h"
@@ -14,6 +15,8 @@
 #include "ZelLib_tlb.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <vector>
 
@@ -21,6 +24,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
@@ -78,6 +82,13 @@ public:
 
     zel::widgets::DataGrid* grid() const { return cxvLevel; }
 
+    // "Печать": the printed lists (main_form_print.cpp).
+    enum class PrintedList { Elements, ElementsWithHouses, Houses };
+    void PrintShortList();
+    void PrintList(PrintedList list);
+
+    void reject() override;  // closing waits for a list being printed
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +121,11 @@ private:
     void GoBack();
     void RowMoved();
 
+    // Printed lists (main_form_print.cpp).
+    QVector<ListRow> ShownRows() const;
+    void SetPrinting(bool on);
+    void PrintPressed();
+
     // Buttons.
     void Search();
     void Choose();
@@ -127,6 +143,14 @@ private:
     bool loading_ = false;  // list loads follow the level box and the district filter
     int32_t districtFilterId_ = 0;
     bool shown_ = false;
+    // Fetching the districts of the current row waits while the rows move fast.
+    static constexpr int kRowDistrictsDelayMs = 150;
+    QElapsedTimer lastMove_;
+    QTimer rowDistrictsTimer_;
+    bool printing_ = false;       // a list is being printed
+    bool stopPrinting_ = false;   // "Отмена" was pressed
+    bool closeAfterPrinting_ = false;
+    std::vector<std::pair<QWidget*, bool>> enabledBeforePrinting_;
 
     zel::widgets::RecordsetModel ADOLevel1;  // the list
     zel::widgets::RecordsetModel ADORajon;   // districts of the filter
@@ -153,8 +177,12 @@ private:
     QPushButton* btSubordinate;
     QPushButton* btDelete;
     QToolButton* btPrint;
-    QAction* miPrintList;
-    QAction* miPrintListHouses;
+    QMenu* pmPrint;
+    QAction* mnShortInf;
+    QAction* mnFullInf;
+    QAction* mnFullInfWithHome;
+    QAction* pmFullInfHome;
+    QProgressBar* pbMain;
     QPushButton* btOk;
     QPushButton* btCancel;
     QStatusBar* StatusBar;

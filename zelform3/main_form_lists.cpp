@@ -167,8 +167,19 @@ void TfrmMain::RowMoved()
     Top().id = row.id;
     Top().level = Level();
     infoDate_ = row.dateLikv == 0 ? zel::oleToday() : row.dateLikv - 1;
-    if (paRajon->isVisible())
+    if (!paRajon->isVisible())
+        return;
+    // While a key is held the rows pass by faster than their districts can
+    // be fetched: those of the row where the moving stops are fetched then.
+    const bool held = lastMove_.isValid() && lastMove_.elapsed() < kRowDistrictsDelayMs;
+    lastMove_.restart();
+    if (held) {
+        ADOr.close();
+        rowDistrictsTimer_.start();
+    } else {
+        rowDistrictsTimer_.stop();
         ShowRowDistricts();
+    }
 }
 
 void TfrmMain::ShowRowDistricts()

@@ -5,6 +5,7 @@
 #include "platform/com/ole_date.h"
 
 #include <QMenu>
+#include <QtTest/QTest>
 #include <QToolButton>
 
 using namespace ZelForm3;
@@ -197,6 +198,8 @@ TEST_F(FormsTest, TheDistrictFilterNarrowsTheStreetsOfACity)
     QStringList all;
     QStringList north;
     QStringList rowDistricts;
+    QStringList passing;
+    QStringList stopped;
     ModalScript script;
     script.on(kBrowser, [&](QDialog* w) {
         PickLevel(w, QStringLiteral("Улица"));
@@ -207,6 +210,12 @@ TEST_F(FormsTest, TheDistrictFilterNarrowsTheStreetsOfACity)
         all = Column(w, kName);
         GoTo(w, kName, QStringLiteral("Ленина"));
         rowDistricts = Column(w, QStringLiteral("Район"), "dxDBGrid1");
+        // Rows passing by fast (a key held): the districts wait for the last one.
+        GoTo(w, kName, QStringLiteral("Мира"));
+        GoTo(w, kName, QStringLiteral("Продольная"));
+        passing = Column(w, QStringLiteral("Район"), "dxDBGrid1");
+        QTest::qWait(400);
+        stopped = Column(w, QStringLiteral("Район"), "dxDBGrid1");
         filter->setCurrentIndex(filter->findText(QStringLiteral("Северный")));
         emit filter->activated(filter->currentIndex());
         north = Column(w, kName);
@@ -218,6 +227,8 @@ TEST_F(FormsTest, TheDistrictFilterNarrowsTheStreetsOfACity)
     EXPECT_EQ(shown, QStringLiteral("Все районы"));
     EXPECT_TRUE(all.contains(QStringLiteral("Садовая")) && all.contains(QStringLiteral("Мира"))) << all.join(u',').toStdString();
     EXPECT_EQ(rowDistricts, (QStringList{QStringLiteral("Северный"), QStringLiteral("Центральный")}));
+    EXPECT_EQ(passing, QStringList());
+    EXPECT_EQ(stopped, QStringList{QStringLiteral("Северный")}) << "those of 1-я Продольная";
     EXPECT_TRUE(north.contains(QStringLiteral("Ленина")));
     EXPECT_FALSE(north.contains(QStringLiteral("Мира"))) << north.join(u',').toStdString();
 }
