@@ -41,13 +41,6 @@ Statements statementsFor(const FillJob& job, zel::db::Connection& client)
     return s;
 }
 
-QString messageOf(const std::exception& e)
-{
-    if (const auto* com = dynamic_cast<const zel::ComError*>(&e))
-        return com->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 }  // namespace
 
 AddressColumnFiller::AddressColumnFiller(zel::db::Connection& client, ZelLib::IAdrReestrPtr reestr)
@@ -119,7 +112,7 @@ FillResult AddressColumnFiller::run(const ZelLib::IAddressPtr& address, const Fi
         if (writer)
             writer->stop();
         result.outcome = Outcome::Failed;
-        result.error = messageOf(e);
+        result.error = zel::failureMessage(e);
     }
     result.done = done();
     return result;

@@ -118,8 +118,7 @@ void ConnectionDialog::testConnection()
         zel::db::Connection connection;
         connection.open(connectionString());
     } catch (const std::exception& e) {
-        const auto* com = dynamic_cast<const zel::ComError*>(&e);
-        failure = com ? com->message() : QString::fromLocal8Bit(e.what());
+        failure = zel::failureMessage(e);
     }
     QGuiApplication::restoreOverrideCursor();
     if (failure.isEmpty())

@@ -46,10 +46,8 @@ void guarded(QWidget* parent, const std::function<void()>& handler)
 {
     try {
         handler();
-    } catch (const zel::ComError& e) {
-        showMessage(parent, MessageKind::Error, errorText(e.message()));
     } catch (const std::exception& e) {
-        showMessage(parent, MessageKind::Error, errorText(QString::fromLocal8Bit(e.what())));
+        showMessage(parent, MessageKind::Error, errorText(zel::failureMessage(e)));
     }
 }
 

@@ -77,12 +77,9 @@ void UpdateWriter::work()
         bool ok = true;
         try {
             client_.execute(sql_, values);
-        } catch (const zel::ComError& e) {
-            ok = false;
-            error = e.message();
         } catch (const std::exception& e) {
             ok = false;
-            error = QString::fromLocal8Bit(e.what());
+            error = zel::failureMessage(e);
         }
         lock.lock();
         busy_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection_string.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace regadmin {
@@ -73,18 +74,24 @@ int AdminSession::otherSessions(const QString& name)
         .toInt32Or(0);
 }
 
+QString AdminSession::toolFolder() const
+{
+    const QString folder = qEnvironmentVariable("ZEL_PG_BINDIR");
+    return folder.isEmpty() ? QStringLiteral("/usr/lib/postgresql/%1/bin").arg(serverVersion_ / 10000) : folder;
+}
+
+QString AdminSession::libraryFolder() const
+{
+    return QDir::cleanPath(toolFolder() + QStringLiteral("/../lib"));
+}
+
 QString AdminSession::toolPath(const QString& tool) const
 {
     const int major = serverVersion_ / 10000;
-    QString folder = qEnvironmentVariable("ZEL_PG_BINDIR");
-    if (folder.isEmpty())
-        folder = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(major);
-    const QFileInfo program(folder + u'/' + tool);
+    const QFileInfo program(toolFolder() + u'/' + tool);
     if (!program.isExecutable())
         throw zel::ComError(QStringLiteral("На этом компьютере нет программы %1 версии сервера (%2): ожидалась %3")
-                                .arg(tool)
-                                .arg(major)
-                                .arg(program.filePath()));
+                                .arg(tool, QString::number(major), program.filePath()));
     return program.filePath();
 }
 

@@ -37,11 +37,15 @@ public:
     // The full path of a server tool ("pg_dump", "pg_restore") of the
     // server's major version. Throws zel::ComError when it is not installed.
     QString toolPath(const QString& tool) const;
+    // The folder of the server's loadable libraries ("$libdir") beside its tools.
+    QString libraryFolder() const;
     // "--dbname=..." for a tool to reach the database on this server as this session's user.
     QString toolDatabaseArgument(const QString& database) const;
     QProcessEnvironment toolEnvironment() const;
 
 private:
+    QString toolFolder() const;  // /usr/lib/postgresql/<major>/bin, or $ZEL_PG_BINDIR
+
     zel::db::Connection connection_;
     int serverVersion_ = 0;
     QString host_;  // host name or socket folder the tools connect to

@@ -40,10 +40,7 @@ QString archiveRestoreError(const QString& toolErrors)
 {
     const QString text = plain(toolErrors);
     if (const QString library = captured(text, R"re(could not access file "\$libdir/([^"]+)\")re"); !library.isEmpty())
-        return QStringLiteral("База в архиве использует библиотеку %1, которой нет на этом сервере. "
-                              "Установите её (для библиотеки форматирования адресов: db/registry/ext/install.sh) "
-                              "и повторите восстановление. (%2)")
-            .arg(library, text);
+        return missingLibraryMessage(library, text);
     if (const QString extension = captured(text, R"re(extension "([^"]+)" is not available)re"); !extension.isEmpty())
         return QStringLiteral("На сервере нет расширения %1, которое нужно базе в архиве. (%2)").arg(extension, text);
     if (const QString extension = captured(text, R"re(extension control file "[^"]*/([^"/]+)\.control")re");
@@ -53,6 +50,14 @@ QString archiveRestoreError(const QString& toolErrors)
         || text.contains(QStringLiteral("could not uncompress")) || text.contains(QStringLiteral("corrupt")))
         return QStringLiteral("Архив повреждён или записан не полностью (%1)").arg(text);
     return text;
+}
+
+QString missingLibraryMessage(const QString& library, const QString& detail)
+{
+    return QStringLiteral("База в архиве использует библиотеку %1, которой нет на этом сервере (%2). "
+                          "Установите её (библиотеку форматирования адресов zel_fmt: db/registry/ext/install.sh) "
+                          "и повторите восстановление.")
+        .arg(library, detail);
 }
 
 }  // namespace regadmin

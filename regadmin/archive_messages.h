@@ -12,4 +12,7 @@ QString archiveListingError(const QString& toolErrors);
 // The tool's standard error of a failed restore.
 QString archiveRestoreError(const QString& toolErrors);
 
+// A server library the archive's functions load and the server lacks.
+QString missingLibraryMessage(const QString& library, const QString& detail);
+
 }  // namespace regadmin

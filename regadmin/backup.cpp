@@ -48,6 +48,8 @@ void backupDatabase(AdminSession& session, const QString& database, const QStrin
     const QProcessEnvironment environment = session.toolEnvironment();
     const ToolResult dump = runTool(pgDump,
                                     {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                                     // behind a change of the schema that does not end, fail instead of waiting forever
+                                     QStringLiteral("--lock-wait-timeout=120s"),
                                      QStringLiteral("--file=") + temporary.fileName(),
                                      session.toolDatabaseArgument(database)},
                                     environment);

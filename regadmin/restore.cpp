@@ -5,6 +5,7 @@
 
 #include "platform/com/status.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -28,8 +29,7 @@ QString sessionsMessage(const QString& database, int sessions)
 {
     return QStringLiteral("Базу данных \"%1\" сейчас используют другие подключения (%2). "
                           "Восстановление возможно, когда все они закроются.")
-        .arg(database)
-        .arg(sessions);
+        .arg(database, QString::number(sessions));
 }
 
 // The extensions the archive creates.
@@ -41,6 +41,31 @@ QSet<QString> archiveExtensions(const QString& listing)
     for (auto it = entry.globalMatch(listing); it.hasNext();)
         names.insert(it.next().captured(1));
     return names;
+}
+
+// The server libraries that functions of the archive load ("$libdir/name"),
+// read from the archive's schema: a registry made where the address
+// formatter's C library was installed needs it.
+QSet<QString> archiveLibraries(const QString& pgRestore, const QString& archive, const QProcessEnvironment& environment)
+{
+    const ToolResult schema =
+        runTool(pgRestore, {QStringLiteral("--schema-only"), QStringLiteral("--file=-"), archive}, environment);
+    if (!schema.succeeded())
+        throw zel::ComError(archiveListingError(schema.errors));
+    static const QRegularExpression library(QStringLiteral(R"re('\$libdir/([A-Za-z0-9_.-]+)')re"));
+    QSet<QString> names;
+    for (auto it = library.globalMatch(schema.output); it.hasNext();)
+        names.insert(it.next().captured(1));
+    return names;
+}
+
+void requireLibraries(const AdminSession& session, const QSet<QString>& names)
+{
+    for (const QString& name : names) {
+        const QString file = QDir(session.libraryFolder()).filePath(name.endsWith(QStringLiteral(".so")) ? name : name + QStringLiteral(".so"));
+        if (!QFileInfo::exists(file))
+            throw zel::ComError(missingLibraryMessage(name, file));
+    }
 }
 
 void requireExtensions(AdminSession& session, const QSet<QString>& names)
@@ -132,6 +157,7 @@ RestoreOutcome restoreDatabase(AdminSession& session, const QString& database, c
     if (!listing.succeeded())
         throw zel::ComError(archiveListingError(listing.errors));
     requireExtensions(session, archiveExtensions(listing.output));
+    requireLibraries(session, archiveLibraries(pgRestore, archive, environment));
 
     zel::db::Connection& admin = session.connection();
     if (const int sessions = session.otherSessions(database); sessions > 0)
@@ -163,7 +189,7 @@ RestoreOutcome restoreDatabase(AdminSession& session, const QString& database, c
                 .arg(admin.quoteIdentifier(fresh.name()), admin.quoteIdentifier(database));
     try {
         admin.execute(swap);
-    } catch (const zel::db::DbError& e) {
+    } catch (const zel::db::DbError&) {
         // Someone connected to the database since the check.
         if (const int sessions = session.otherSessions(database); sessions > 0)
             throw zel::ComError(sessionsMessage(database, sessions));

@@ -46,9 +46,6 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 sqldir=$root/db/certificates
-PSQL=${ZEL_PSQL:-/usr/lib/postgresql/15/bin/psql}
-PY=${ZEL_PYTHON:-/usr/bin/python3}
-[ -x "$PY" ] || PY=python3
 
 export ZEL_CERT_LOGIN=${ZEL_CERT_LOGIN:-TVKUser}
 export ZEL_CERT_PASSWORD=${ZEL_CERT_PASSWORD:-Tvk5Spr8q}
@@ -61,38 +58,7 @@ export ZEL_CERT_LINK_PASSWORD=${ZEL_CERT_LINK_PASSWORD:-Rl7Qm2Vx9}
 
 die() { echo "cert-db: $*" >&2; exit 1; }
 
-if [ "${1:-}" = "--dir" ]; then
-  [ $# -ge 2 ] || die "--dir needs a folder"
-  eval "$("$here/pg-cluster.sh" env "$2")"
-  export PGHOST PGPORT
-  shift 2
-fi
-export PGUSER=${PGUSER:-$(id -un)}
-
-psql_admin() { PGOPTIONS="-c client_min_messages=warning" "$PSQL" -X -q -v ON_ERROR_STOP=1 "$@"; }
-
-db_exists() {
-  [ "$(psql_admin -d postgres -Atc "SELECT 1 FROM pg_database WHERE datname = '$(printf %s "$1" | sed "s/'/''/g")'")" = 1 ]
-}
-
-check_name() {
-  [[ $1 =~ ^[A-Za-z_][A-Za-z0-9_]{0,62}$ ]] || die "database name '$1' is not allowed (letters, digits, _)"
-}
-
-# SCRAM-SHA-256 verifier of the password in the environment variable $1.
-scram_verifier() {
-  ZEL_PW_VAR=$1 "$PY" - <<'PY'
-import base64, hashlib, hmac, os
-pw = os.environ[os.environ["ZEL_PW_VAR"]].encode("utf-8")
-salt = os.urandom(16)
-it = 4096
-salted = hashlib.pbkdf2_hmac("sha256", pw, salt, it)
-ck = hmac.new(salted, b"Client Key", "sha256").digest()
-sk = hmac.new(salted, b"Server Key", "sha256").digest()
-b = lambda x: base64.b64encode(x).decode()
-print(f"SCRAM-SHA-256${it}:{b(salt)}${b(hashlib.sha256(ck).digest())}:{b(sk)}")
-PY
-}
+. "$here/db-common.sh"   # (takes --dir DIR from the arguments)
 
 # The registry's reading of address identifiers (one definition for both
 # databases), renamed into the certificate database's schema.
@@ -116,10 +82,7 @@ cmd_roles() {
   } | ZEL_SCRAM=$(scram_verifier ZEL_CERT_PASSWORD) psql_admin -d postgres -f - >/dev/null
 }
 
-cmd_drop() {
-  check_name "$1"
-  psql_admin -d postgres -c "DROP DATABASE IF EXISTS \"$1\" WITH (FORCE)"
-}
+cmd_drop() { drop_db "$1"; }
 
 cmd_link() {
   local db=$1 regdb=$2; shift 2
@@ -228,14 +191,7 @@ cmd_create() {
   fi
 }
 
-cmd_copy() {
-  check_name "$1"; check_name "$2"
-  db_exists "$1" || die "database '$1' does not exist"
-  if db_exists "$2"; then cmd_drop "$2"; fi
-  psql_admin -d postgres -c "CREATE DATABASE \"$2\" TEMPLATE \"$1\" OWNER spr_owner"
-  # rights on the database itself are not copied with it
-  psql_admin -d postgres -c "REVOKE ALL ON DATABASE \"$2\" FROM PUBLIC" -c "GRANT CONNECT ON DATABASE \"$2\" TO spr_app"
-}
+cmd_copy() { copy_db "$1" "$2" spr_owner spr_app; }
 
 [ $# -ge 1 ] || die "usage: $0 [--dir DIR] roles|create|link|demo|copy|drop ..."
 cmd=$1; shift

@@ -37,7 +37,7 @@ fi
 echo "Registry database: $database on socket $PGHOST, port $PGPORT (stop it with: scripts/pg-cluster.sh stop $cluster)"
 
 # "Data Source=(local)" is this cluster's socket.
-export ZEL_PGHOST="$PGHOST"
+export ZEL_PGHOST="$PGHOST" ZEL_PGPORT="$PGPORT"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "$program needs a display. Without one, run it under a virtual display, for example:"
   echo "  xvfb-run -a $0 $*"

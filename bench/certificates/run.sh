@@ -13,9 +13,12 @@
 #               started when needed, left running. The registry
 #               zel_bench_1 (demo, scale 1) and the desk spr_bench_F are
 #               made when missing; the calls run on a copy of the desk.
-# Prints per call: calls, p50, p95 and max in milliseconds; for the whole
-# register also the first call after the registry changed (the address
-# texts fetched again through the link).
+# Prints per call: calls, p50, p95 and max in milliseconds (pgbench), then
+# the CPU time a call takes in its server process and in the registry's
+# link process (from /proc; needs the server on this machine), which does
+# not grow with the load of other work on the machine the way the elapsed
+# time does; for the whole register also the first call after the registry
+# changed (the address texts fetched again through the link).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -93,6 +96,28 @@ run() {  # name, transactions, pgbench script body
 }
 heavy=$(( runs / 4 > 5 ? runs / 4 : 5 ))
 
+# CPU milliseconds per call: the session's server process and the link's
+# registry processes, over n calls after one to warm up (name, n, SQL)
+cpu() {
+  local ticks=$(getconf CLK_TCK)
+  { echo "SELECT FROM zel.sp_setapprole(name1 => 'Velmora', name2 => 'bxlokun', encrypt => 'none', fcreatecookie => true);"
+    echo "SELECT FROM zel.GetEmployee(login => 'admin', pass => 'Adm1nSpr');"
+    echo "$3"
+    echo "SELECT pg_backend_pid() AS me, (SELECT coalesce(string_agg(pid::text, ' '), '') FROM pg_stat_activity WHERE usename = 'sprRegistryReader') AS others \\gset"
+    echo '\setenv ME :me'
+    echo '\setenv OTHERS :others'
+    echo "\\! cat /proc/\$ME/stat > $tmp/b1; for p in \$OTHERS; do cat /proc/\$p/stat 2>/dev/null; done > $tmp/r1; date +%s%N > $tmp/t1"
+    for _ in $(seq "$2"); do echo "$3"; done
+    echo "\\! cat /proc/\$ME/stat > $tmp/b2; for p in \$OTHERS; do cat /proc/\$p/stat 2>/dev/null; done > $tmp/r2; date +%s%N > $tmp/t2"
+  } | q -d "$db" >/dev/null
+  # (a link process of another session may end meanwhile: only those at both ends count)
+  local sum='FNR == NR { a[$1] = $14 + $15; next } ($1 in a) { s += $14 + $15 - a[$1] } END { print s + 0 }'
+  awk -v n="$2" -v hz="$ticks" -v name="$1" -v b="$(awk "$sum" "$tmp/b1" "$tmp/b2")" \
+      -v r="$(awk "$sum" "$tmp/r1" "$tmp/r2")" -v t1="$(cat "$tmp/t1")" -v t2="$(cat "$tmp/t2")" \
+    'BEGIN { printf "%-34s %4d calls   CPU %8.1f ms + registry %6.1f ms   elapsed %8.1f ms\n", name " (CPU)", n,
+             b * 1000 / hz / n, r * 1000 / hz / n, (t2 - t1) / 1e6 / n }'
+}
+
 # the whole register: first call after a change of the registry, then as usual
 for i in 1 2 3; do
   q -d "$reg" -c "UPDATE adr.elem SET naim = naim WHERE id_elemadr = (SELECT min(id_elemadr) FROM adr.elem WHERE id_level = 70)"
@@ -100,14 +125,18 @@ for i in 1 2 3; do
     -c "SELECT count(*) FROM zel.ViewSprav($open, datestart => '01.01.1900', dateend => '01.01.1900', a_went1 => '01.01.1900', a_went2 => '01.01.1900')" \
     | sed -n 's/^Time: \([0-9.]*\) ms.*/\1/p' | tail -1 | awk -v i="$i" '{ printf "register, all rows, registry changed (%d)   %8.1f ms\n", i, $1 }'
 done
-run "register, all rows" "$((heavy + 1))" \
-  "SELECT count(*) FROM zel.ViewSprav($open, datestart => '01.01.1900', dateend => '01.01.1900', a_went1 => '01.01.1900', a_went2 => '01.01.1900');"
-run "register, all rows, no template" "$((heavy + 1))" \
-  "SELECT count(*) FROM zel.ViewSprav(nstart => 0, nend => 0, datestart => '01.01.1900', dateend => '01.01.1900');"
+all="SELECT count(*) FROM zel.ViewSprav($open, datestart => '01.01.1900', dateend => '01.01.1900', a_went1 => '01.01.1900', a_went2 => '01.01.1900');"
+run "register, all rows" "$((heavy + 1))" "$all"
+cpu "register, all rows" 3 "$all"
+plain="SELECT count(*) FROM zel.ViewSprav(nstart => 0, nend => 0, datestart => '01.01.1900', dateend => '01.01.1900');"
+run "register, all rows, no template" "$((heavy + 1))" "$plain"
+cpu "register, all rows, no template" 3 "$plain"
 run "register, one month" "$((runs + 1))" \
   "SELECT count(*) FROM zel.ViewSprav($open, datestart => to_char(date '2016-12-01' + :m * interval '1 month', 'DD.MM.YYYY'), dateend => to_char(date '2016-12-01' + (:m + 1) * interval '1 month' - interval '1 day', 'DD.MM.YYYY'));"
+cpu "register, one month" 10 "SELECT count(*) FROM zel.ViewSprav($open, datestart => '01.03.2024', dateend => '31.03.2024');"
 run "register, address + 9 history ids" "$((runs + 1))" \
   "SELECT count(*) FROM zel.ViewSprav($open, address => (SELECT patterns FROM public.bench_addr WHERE k = :a));"
+cpu "register, address + 9 history ids" 10 "SELECT count(*) FROM zel.ViewSprav($open, address => (SELECT patterns FROM public.bench_addr WHERE k = 7));"
 run "save: annulment + 3 documents" "$((runs + 1))" \
   "SELECT a_id AS new_id FROM zel.InsertSprav(a_id => 0, regn => nextval('public.bench_regn')::text, dreg => '01.12.2026', typespr => 1, typereg => 1, a_whomto => 'Бенчмарков Иван', a_adrcode => (SELECT adr FROM public.bench_addr WHERE k = :a), adrstr => (SELECT adr FROM public.bench_addr WHERE k = :a), a_idoperator => 1, annul => 0) \\gset
 SELECT FROM zel.UpdDocument(id_spravka => :new_id, docname => 'заявление.pdf', doc => decode(repeat('25', 60000), 'hex'));
@@ -115,5 +144,8 @@ SELECT FROM zel.UpdDocument(id_spravka => :new_id, docname => 'паспорт.jp
 SELECT FROM zel.UpdDocument(id_spravka => :new_id, docname => 'план.pdf', doc => decode(repeat('0a', 30000), 'hex'));"
 run "statement of a year (SprRepDone1)" "$((heavy + 1))" \
   "SELECT count(*) FROM zel.SprRepDone1(start_date => '01.01.' || :y, end_date => '31.12.' || :y, n_user => 0, period => 0, finish => 0, payed => 0);"
+cpu "statement of a year (SprRepDone1)" 5 "SELECT count(*) FROM zel.SprRepDone1(start_date => '01.01.2024', end_date => '31.12.2024', n_user => 0, period => 0, finish => 0, payed => 0);"
 run "CheckHome, 300 houses in one call" "$((runs + 1))" \
   "SELECT count(*) FROM zel.CheckHome(address => (SELECT ids FROM public.bench_houses WHERE k = :h));"
+cpu "CheckHome, 300 houses in one call" 10 "SELECT count(*) FROM zel.CheckHome(address => (SELECT ids FROM public.bench_houses WHERE k = 3));"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (2 cores)"

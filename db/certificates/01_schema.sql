@@ -160,6 +160,7 @@ CREATE INDEX spravka_datereg ON spr.spravka (a_datereg);
 CREATE INDEX spravka_went ON spr.spravka (a_went);
 CREATE INDEX spravka_paydate ON spr.spravka (a_paydate);
 CREATE INDEX spravka_rajon ON spr.spravka (rajon_key);
+CREATE INDEX spravka_raionadmcode ON spr.spravka (a_raionadmcode);
 CREATE INDEX spravka_operator ON spr.spravka (a_idoperator);
 CREATE INDEX spravka_object ON spr.spravka (a_idobject);
 CREATE INDEX spravka_usage ON spr.spravka (a_idusagegoal);

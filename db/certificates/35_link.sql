@@ -60,40 +60,35 @@ CREATE FUNCTION spr.registry_format(ids text[], tmpl text, sep text) RETURNS TAB
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
   v text;
+  asked text[];
   missing text[];
 BEGIN
   IF cardinality(ids) IS NULL OR cardinality(ids) = 0 THEN RETURN; END IF;
+  asked := ARRAY(SELECT DISTINCT i FROM unnest(ids) i WHERE btrim(coalesce(i, '')) <> '' AND length(i) <= 100);
   v := spr.registry_version();
-  CREATE TEMP TABLE IF NOT EXISTS spr_asked (adrcode text COLLATE "C" PRIMARY KEY, adrstr text) ON COMMIT DROP;
-  DELETE FROM spr_asked;
-  INSERT INTO spr_asked (adrcode, adrstr)
-    SELECT DISTINCT ON (i) i, c.adrstr
-      FROM unnest(ids) i
-      LEFT JOIN spr.adr_text c ON c.tmpl = registry_format.tmpl AND c.sep = registry_format.sep
-                              AND c.adrcode = i AND c.version = v
-     WHERE btrim(coalesce(i, '')) <> '' AND length(i) <= 100;
-  missing := ARRAY(SELECT a.adrcode FROM spr_asked a WHERE a.adrstr IS NULL ORDER BY a.adrcode);
+  missing := ARRAY(SELECT i FROM unnest(asked) i
+                    WHERE NOT EXISTS (SELECT 1 FROM spr.adr_text c
+                                       WHERE c.tmpl = registry_format.tmpl AND c.sep = registry_format.sep
+                                         AND c.adrcode = i AND c.version = v)
+                    ORDER BY i);
   IF cardinality(missing) > 0 THEN
-    WITH fetched AS (
-      SELECT u.adrcode, r.t AS adrstr
+    INSERT INTO spr.adr_text AS c (adrcode, tmpl, sep, adrstr, version)
+      SELECT u.adrcode, tmpl, sep, coalesce(r.t, ''), v
         FROM spr.link_rows('SELECT n, adrstr FROM spr_link.format('
                || spr.link_request(jsonb_build_object('t', tmpl, 's', sep, 'f', 1, 'a', to_jsonb(missing))) || ')') r
         JOIN unnest(missing) WITH ORDINALITY u(adrcode, n) ON u.n = r.n
-    ),
-    kept AS (
-      INSERT INTO spr.adr_text AS c (adrcode, tmpl, sep, adrstr, version)
-        SELECT f.adrcode, tmpl, sep, coalesce(f.adrstr, ''), v FROM fetched f ORDER BY f.adrcode
-        ON CONFLICT ON CONSTRAINT adr_text_pkey DO UPDATE SET adrstr = excluded.adrstr, version = excluded.version
-      RETURNING c.adrcode, c.adrstr
-    )
-    UPDATE spr_asked a SET adrstr = k.adrstr FROM kept k WHERE k.adrcode = a.adrcode;
+       ORDER BY u.adrcode
+      ON CONFLICT ON CONSTRAINT adr_text_pkey DO UPDATE SET adrstr = excluded.adrstr, version = excluded.version;
   END IF;
-  RETURN QUERY SELECT a.adrcode::text, a.adrstr FROM spr_asked a;
+  RETURN QUERY SELECT c.adrcode::text, c.adrstr FROM unnest(asked) i
+                 JOIN spr.adr_text c ON c.tmpl = registry_format.tmpl AND c.sep = registry_format.sep AND c.adrcode = i;
 END $$;
 
--- The full identifiers of every address in the registry history of each
--- identifier (the address itself included), as (identifier, history) pairs.
-CREATE FUNCTION spr.registry_history(ids text[]) RETURNS TABLE (adrcode text, full_adrid text)
+-- The addresses in the registry history of each identifier (the address
+-- itself included) as (identifier, identifier of the address in the
+-- history) pairs; the second is the registry element's code chain and "i",
+-- enough for its key (spr.adr_key).
+CREATE FUNCTION spr.registry_history(ids text[]) RETURNS TABLE (adrcode text, adrid text)
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
   a text[] := ARRAY(SELECT DISTINCT i FROM unnest(ids) i WHERE btrim(coalesce(i, '')) <> '');
@@ -101,7 +96,7 @@ BEGIN
   IF cardinality(a) = 0 THEN RETURN; END IF;
   RETURN QUERY
     SELECT u.adrcode, r.t
-      FROM spr.link_rows('SELECT n, full_adrid FROM spr_link.history('
+      FROM spr.link_rows('SELECT n, adrid FROM spr_link.history('
                          || spr.link_request(jsonb_build_object('a', to_jsonb(a))) || ')') r
       JOIN unnest(a) WITH ORDINALITY u(adrcode, n) ON u.n = r.n;
 END $$;

@@ -233,6 +233,7 @@ BEGIN
      WHERE s.a_id = GetSpravka.a_id;
 END $$;
 
+-- InsertSprav: the 37 parameters of the certificate, a new certificate.
 CREATE FUNCTION zel.InsertSprav(a_id integer DEFAULT NULL, regn text DEFAULT NULL, dreg text DEFAULT NULL,
     typespr integer DEFAULT NULL, typereg integer DEFAULT NULL, income text DEFAULT NULL,
     a_incomedate text DEFAULT NULL, a_whomto text DEFAULT NULL, a_adrcode text DEFAULT NULL,
@@ -252,24 +253,16 @@ CREATE FUNCTION zel.InsertSprav(a_id integer DEFAULT NULL, regn text DEFAULT NUL
     $17, $18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, $31, $32, $33, $34, $35, $36, $37)::spr.spravka_in)
 $$;
 
-CREATE FUNCTION zel.UpdateSprav(a_id integer DEFAULT NULL, regn text DEFAULT NULL, dreg text DEFAULT NULL,
-    typespr integer DEFAULT NULL, typereg integer DEFAULT NULL, income text DEFAULT NULL,
-    a_incomedate text DEFAULT NULL, a_whomto text DEFAULT NULL, a_adrcode text DEFAULT NULL,
-    a_adrstr text DEFAULT NULL, a_idobject integer DEFAULT NULL, a_raionadm integer DEFAULT NULL,
-    a_raifact text DEFAULT NULL, a_kvart text DEFAULT NULL, a_reason text DEFAULT NULL,
-    a_speccond text DEFAULT NULL, a_idoperator integer DEFAULT NULL, a_finished integer DEFAULT NULL,
-    a_whotype integer DEFAULT NULL, a_image bytea DEFAULT NULL, a_come text DEFAULT NULL,
-    a_went text DEFAULT NULL, a_payed integer DEFAULT NULL, a_paydate text DEFAULT NULL,
-    a_prevadr text DEFAULT NULL, a_note text DEFAULT NULL, a_prim text DEFAULT NULL,
-    a_kadastr text DEFAULT NULL, a_prevadrcode text DEFAULT NULL, a_raionadmcode text DEFAULT NULL,
-    annul integer DEFAULT NULL, a_prevadrdate timestamp DEFAULT NULL, adrstr text DEFAULT NULL,
-    a_adrdate timestamp DEFAULT NULL, a_numschet text DEFAULT NULL, a_dateschet timestamp DEFAULT NULL,
-    a_idusagegoal integer DEFAULT NULL)
-  RETURNS SETOF zel.t_saved
-  LANGUAGE sql VOLATILE AS $$
-  SELECT * FROM spr.save_spravka(false, ROW($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16,
-    $17, $18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, $31, $32, $33, $34, $35, $36, $37)::spr.spravka_in)
-$$;
+-- UpdateSprav: the same 37 parameters, saving the certificate @a_id.
+DO $$
+BEGIN
+  EXECUTE replace(replace(pg_get_functiondef('zel.InsertSprav'::regproc),
+                          'FUNCTION zel.insertsprav(', 'FUNCTION zel.UpdateSprav('),
+                  'spr.save_spravka(true,', 'spr.save_spravka(false,');
+  IF to_regproc('zel.UpdateSprav') IS NULL OR position('save_spravka(false,' IN pg_get_functiondef('zel.UpdateSprav'::regproc)) = 0 THEN
+    RAISE EXCEPTION 'UpdateSprav was not made from InsertSprav';
+  END IF;
+END $$;
 
 -- The status fields of one certificate (the register's toggles). The issue
 -- date is kept only when issued, the payment date only when paid.
@@ -343,7 +336,7 @@ CREATE FUNCTION spr.keys_with_history(ids text[]) RETURNS text[]
   RETURN ARRAY(SELECT DISTINCT k FROM (
                  SELECT spr.adr_key(i) AS k FROM unnest(ids) i
                  UNION ALL
-                 SELECT spr.adr_key(h.full_adrid) FROM spr.registry_history(ids) h) x
+                 SELECT spr.adr_key(h.adrid) FROM spr.registry_history(ids) h) x
                 WHERE k <> '');
 
 -- The newest other certificate (in force before annulled ones) on the
@@ -409,7 +402,7 @@ BEGIN
     WITH asked AS (
       SELECT i AS adr, spr.adr_key(i) AS k FROM unnest(ids) i
       UNION
-      SELECT h.adrcode, spr.adr_key(h.full_adrid) FROM spr.registry_history(ids) h
+      SELECT h.adrcode, spr.adr_key(h.adrid) FROM spr.registry_history(ids) h
     )
     SELECT s.a_regid, s.a_id, a.adr
       FROM asked a JOIN spr.spravka s ON s.adr_key = a.k

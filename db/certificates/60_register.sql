@@ -23,17 +23,41 @@ CREATE TYPE zel.t_statement AS (
 
 CREATE TYPE zel.t_quant AS ("a_raionadmcode" text, "Quantity" integer);
 
--- The register: the filters of ViewSprav (see README.md for each one),
--- the address texts made by the registry's formatter with the template and
--- separator when a template is given (one call through the link for all
--- rows; the stored text where the registry has none), district names when
--- asked for.
-CREATE FUNCTION spr.register(nstart integer, nend integer, datestart text, dateend text, whomto text, prevadr text,
-    address text, objecttype text, knumber text, id_raicity text, is_r boolean, formatadr text, chars text,
-    isannul integer, went1 text, went2 text, with_rajon boolean)
+-- The certificates of an address key and of everything below it (a range
+-- of the key's index, planned for the key at hand).
+CREATE FUNCTION spr.keys_under(k text) RETURNS SETOF integer
+  LANGUAGE plpgsql STABLE
+  SET plan_cache_mode = force_custom_plan AS $$
+BEGIN
+  RETURN QUERY SELECT y.a_id FROM spr.spravka y WHERE y.adr_key >= k AND y.adr_key < k || '~';
+END $$;
+
+-- The districts of administrative subordination the certificates name: one
+-- probe of their index per district.
+CREATE FUNCTION spr.districts_used() RETURNS text[]
+  LANGUAGE sql STABLE
+  RETURN ARRAY(WITH RECURSIVE d(v) AS (
+                 SELECT min(a_raionadmcode) FROM spr.spravka
+                 UNION ALL
+                 SELECT (SELECT min(y.a_raionadmcode) FROM spr.spravka y WHERE y.a_raionadmcode > d.v)
+                   FROM d WHERE d.v IS NOT NULL)
+               SELECT v FROM d WHERE v IS NOT NULL);
+
+-- The register: the filters (see README.md for each one), the address
+-- texts made by the registry's formatter with the template and separator
+-- when a template is given, the district names (one call through the link
+-- for all rows each, texts kept with the registry's version). The filter is
+-- one fixed text with numbered parameters, used twice when a template is
+-- given (the identifiers to format, then the rows); nothing the desk sends
+-- becomes SQL text. The rows are read once and sorted once.
+CREATE FUNCTION zel.ViewSprav(nstart integer DEFAULT NULL, nend integer DEFAULT NULL, datestart text DEFAULT NULL,
+    dateend text DEFAULT NULL, whomto text DEFAULT NULL, prevadr text DEFAULT NULL, address text DEFAULT NULL,
+    objecttype text DEFAULT NULL, knumber text DEFAULT NULL, id_raicity text DEFAULT NULL, is_r boolean DEFAULT NULL,
+    formatadr text DEFAULT NULL, chars text DEFAULT NULL, vczelconnstr text DEFAULT NULL, isannul integer DEFAULT NULL,
+    a_went1 text DEFAULT NULL, a_went2 text DEFAULT NULL)
   RETURNS SETOF zel.t_register
   LANGUAGE plpgsql VOLATILE
-  SET plan_cache_mode = force_custom_plan AS $$
+  SET work_mem = '64MB' AS $$     -- the whole register sorted in memory
 DECLARE
   n1 integer := spr.nz_id(nstart);
   n2 integer := spr.nz_id(nend);
@@ -49,12 +73,30 @@ DECLARE
   rk text;
   tmpl text;
   sep text;
+  ids text[];
+  fmt_map jsonb;
+  raj_map jsonb;
+  by_district boolean := coalesce(is_r, false);
+  cond text := $c$
+         ($1 IS NULL OR x.a_regid >= $1) AND ($2 IS NULL OR x.a_regid <= $2)
+     AND ($3 IS NULL OR x.a_datereg >= $3) AND ($4 IS NULL OR x.a_datereg <= $4)
+     AND ($5 IS NULL OR x.a_went >= $5) AND ($6 IS NULL OR x.a_went <= $6)
+     AND spr.text_match(x.a_whomto, $7) AND spr.text_match(x.a_prevadr, $8) AND spr.text_match(x.a_kadastr, $9)
+     AND ($10 = '' OR EXISTS (SELECT 1 FROM spr.obj o WHERE o.id_obj IN (x.a_idobject, x.a_idusagegoal)
+                                                       AND spr.text_match(o.naim, $10)))
+     AND ($12 IS NULL OR x.rajon_key = $12)
+     AND ($13 IS NULL OR ($13 = 1 AND x.annul = 0) OR ($13 = 0 AND x.annul <> 0))$c$;
+  -- the address filter, when there is one: the certificates whose key starts
+  -- with one of the patterns' keys (spr.keys_under)
+  by_address constant text := $c$
+     AND x.a_id = ANY ($11::integer[])$c$;
+  addr_ids integer[];
 BEGIN
   PERFORM spr.require_session();
   d1 := spr.filter_date(left(datestart, 20), 'Дата регистрации с');
   d2 := spr.filter_date(left(dateend, 20), 'Дата регистрации по');
-  w1 := spr.filter_date(left(went1, 20), 'Выданные с');
-  w2 := spr.filter_date(left(went2, 20), 'Выданные по');
+  w1 := spr.filter_date(left(a_went1, 20), 'Выданные с');
+  w2 := spr.filter_date(left(a_went2, 20), 'Выданные по');
   k_whom := spr.name_key(spr.txt(whomto, 'Кому выдана', 200));
   k_prev := spr.name_key(spr.txt(prevadr, 'Предыдущий адрес', 300));
   k_obj := spr.name_key(spr.txt(objecttype, 'Объект недвижимости', 250));
@@ -72,62 +114,44 @@ BEGIN
   IF spr.is_blank(id_raicity) THEN rk := NULL;
   ELSIF rk IS NULL THEN RETURN;                     -- not a district identifier: no certificate lies in it
   END IF;
-  RETURN QUERY
-    WITH s AS MATERIALIZED (
-      SELECT x.* FROM spr.spravka x
-       WHERE (n1 IS NULL OR x.a_regid >= n1) AND (n2 IS NULL OR x.a_regid <= n2)
-         AND (d1 IS NULL OR x.a_datereg >= d1) AND (d2 IS NULL OR x.a_datereg <= d2)
-         AND (w1 IS NULL OR x.a_went >= w1) AND (w2 IS NULL OR x.a_went <= w2)
-         AND spr.text_match(x.a_whomto, k_whom) AND spr.text_match(x.a_prevadr, k_prev)
-         AND spr.text_match(x.a_kadastr, k_kad)
-         AND (k_obj = '' OR EXISTS (SELECT 1 FROM spr.obj o WHERE o.id_obj IN (x.a_idobject, x.a_idusagegoal)
-                                                              AND spr.text_match(o.naim, k_obj)))
-         AND (keys IS NULL OR x.a_id IN (SELECT y.a_id FROM unnest(keys) k
-                                           JOIN spr.spravka y ON y.adr_key >= k AND y.adr_key < k || '~'))
-         AND (rk IS NULL OR x.rajon_key = rk)
-         AND (isannul IS NULL OR (isannul = 1 AND x.annul = 0) OR (isannul = 0 AND x.annul <> 0))
-    ),
-    fmt AS MATERIALIZED (
-      SELECT f.adrcode, f.adrstr
-        FROM spr.registry_format(CASE WHEN tmpl <> '' THEN ARRAY(SELECT DISTINCT s.a_adrcode FROM s) END, tmpl, sep) f
-    ),
-    raj AS MATERIALIZED (
-      SELECT f.adrcode, f.adrstr
-        FROM spr.registry_format(CASE WHEN with_rajon THEN ARRAY(SELECT DISTINCT s.a_raionadmcode FROM s) END, '%ra0', ', ') f
-    )
-    SELECT s.a_id, s.a_regid, s.a_whomto::text, coalesce(nullif(f.adrstr, ''), s.a_adrstr)::text, s.a_kadastr::text,
-           s.a_finished, s.a_datereg, spr.typereg_name(s.a_typereg), spr.whotype_name(s.a_whotype), s.a_payed,
-           s.annul::integer, s.a_prevadr::text, e.naim::text,
-           EXISTS (SELECT 1 FROM spr.document d WHERE d.a_id = s.a_id), s.a_note::text,
-           s.a_typereg::integer, s.a_whotype::integer, s.a_come, s.a_went, s.a_paydate,
-           s.a_raionadmcode::text, o.naim::text, s.a_prevadr::text, s.a_numschet::text, s.a_dateschet,
-           r.adrstr,
-           s.a_adrcode::text, g.naim::text, s.a_typespr, t.naim::text, s.a_income::text,
-           s.a_incomedate, s.a_kvart::text, s.a_prim::text, s.a_raifact::text, s.a_idoperator,
-           s.a_adrstr::text
-      FROM s
-      LEFT JOIN fmt f ON f.adrcode = s.a_adrcode
-      LEFT JOIN raj r ON r.adrcode = s.a_raionadmcode
-      LEFT JOIN spr.employee e ON e.employee_id = s.a_idoperator
-      LEFT JOIN spr.obj o ON o.id_obj = s.a_idobject
-      LEFT JOIN spr.obj g ON g.id_obj = s.a_idusagegoal
-      LEFT JOIN spr.type_spr t ON t.id = s.a_typespr
-     ORDER BY CASE WHEN is_r THEN s.a_raionadmcode END, CASE WHEN is_r THEN coalesce(nullif(f.adrstr, ''), s.a_adrstr) END,
-              s.a_regid DESC;
+  IF keys IS NOT NULL THEN
+    cond := cond || by_address;
+    addr_ids := ARRAY(SELECT i FROM unnest(keys) k, spr.keys_under(k) i);
+  END IF;
+  IF tmpl <> '' THEN
+    EXECUTE 'SELECT array_agg(DISTINCT x.a_adrcode) FROM spr.spravka x WHERE ' || cond
+      INTO ids USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul;
+  END IF;
+  -- the registry's texts as maps from identifier to text (looked up per row)
+  IF tmpl <> '' THEN
+    SELECT jsonb_object_agg(f.adrcode, f.adrstr) INTO fmt_map FROM spr.registry_format(ids, tmpl, sep) f;
+  END IF;
+  SELECT jsonb_object_agg(f.adrcode, f.adrstr) INTO raj_map
+    FROM spr.registry_format(spr.districts_used(), '%ra0', ', ') f;
+  RETURN QUERY EXECUTE $q$
+    SELECT x.a_id, x.a_regid, x.a_whomto::text, coalesce(nullif($14 ->> x.a_adrcode, ''), x.a_adrstr)::text,
+           x.a_kadastr::text, x.a_finished, x.a_datereg, spr.typereg_name(x.a_typereg), spr.whotype_name(x.a_whotype),
+           x.a_payed, x.annul::integer, x.a_prevadr::text, e.naim::text,
+           EXISTS (SELECT 1 FROM spr.document d WHERE d.a_id = x.a_id), x.a_note::text,
+           x.a_typereg::integer, x.a_whotype::integer, x.a_come, x.a_went, x.a_paydate,
+           x.a_raionadmcode::text, o.naim::text, x.a_prevadr::text, x.a_numschet::text, x.a_dateschet,
+           $15 ->> x.a_raionadmcode,
+           x.a_adrcode::text, g.naim::text, x.a_typespr, t.naim::text, x.a_income::text,
+           x.a_incomedate, x.a_kvart::text, x.a_prim::text, x.a_raifact::text, x.a_idoperator,
+           x.a_adrstr::text
+      FROM spr.spravka x
+      LEFT JOIN spr.employee e ON e.employee_id = x.a_idoperator
+      LEFT JOIN spr.obj o ON o.id_obj = x.a_idobject
+      LEFT JOIN spr.obj g ON g.id_obj = x.a_idusagegoal
+      LEFT JOIN spr.type_spr t ON t.id = x.a_typespr
+     WHERE $q$ || cond || $q$
+     ORDER BY CASE WHEN $16 THEN x.a_raionadmcode END,
+              CASE WHEN $16 THEN coalesce(nullif($14 ->> x.a_adrcode, ''), x.a_adrstr) END COLLATE spr.ru,
+              x.a_regid DESC$q$
+    USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul, fmt_map, raj_map, by_district;
 END $$;
 
-CREATE FUNCTION zel.ViewSprav(nstart integer DEFAULT NULL, nend integer DEFAULT NULL, datestart text DEFAULT NULL,
-    dateend text DEFAULT NULL, whomto text DEFAULT NULL, prevadr text DEFAULT NULL, address text DEFAULT NULL,
-    objecttype text DEFAULT NULL, knumber text DEFAULT NULL, id_raicity text DEFAULT NULL, is_r boolean DEFAULT NULL,
-    formatadr text DEFAULT NULL, chars text DEFAULT NULL, vczelconnstr text DEFAULT NULL, isannul integer DEFAULT NULL,
-    a_went1 text DEFAULT NULL, a_went2 text DEFAULT NULL)
-  RETURNS SETOF zel.t_register
-  LANGUAGE sql VOLATILE AS $$
-  SELECT * FROM spr.register($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, coalesce($11, false), $12, $13, $15, $16, $17, false)
-$$;
-
--- The same list with the district names (RaionAdmName); it takes the
--- issue-date bounds too, so the desk's query is the same for both.
+-- The same list (the variant of the desk's "OA procedures" setting).
 CREATE FUNCTION zel.ViewSprav_1(nstart integer DEFAULT NULL, nend integer DEFAULT NULL, datestart text DEFAULT NULL,
     dateend text DEFAULT NULL, whomto text DEFAULT NULL, prevadr text DEFAULT NULL, address text DEFAULT NULL,
     objecttype text DEFAULT NULL, knumber text DEFAULT NULL, id_raicity text DEFAULT NULL, is_r boolean DEFAULT NULL,
@@ -135,7 +159,7 @@ CREATE FUNCTION zel.ViewSprav_1(nstart integer DEFAULT NULL, nend integer DEFAUL
     a_went1 text DEFAULT NULL, a_went2 text DEFAULT NULL)
   RETURNS SETOF zel.t_register
   LANGUAGE sql VOLATILE AS $$
-  SELECT * FROM spr.register($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, coalesce($11, false), $12, $13, $15, $16, $17, true)
+  SELECT * FROM zel.ViewSprav($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17)
 $$;
 
 -- The execution statement of a period: the certificates of the period (by

@@ -5,7 +5,7 @@
 -- caller come last and cannot shadow anything). Only the group spr_app, of
 -- which the desk's login is a member, may execute them; each of them refuses
 -- to work before sp_setapprole has activated the application role in the
--- caller's session. Tables, helpers (schema spr) and the extensions (schema
+-- caller's session (and without JIT compilation). Tables, helpers (schema spr) and the extensions (schema
 -- ext, with the link to the registry) are not reachable.
 
 SET search_path = spr, ext, pg_catalog;
@@ -21,6 +21,9 @@ BEGIN
     EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', f.sig);
     IF f.nspname = 'zel' THEN
       EXECUTE format('ALTER FUNCTION %s SECURITY DEFINER SET search_path = spr, ext, pg_catalog, pg_temp', f.sig);
+      -- the lists' plans look costly to the planner (set-returning functions
+      -- count 1,000 rows), and compiling them takes seconds, never saves any
+      EXECUTE format('ALTER FUNCTION %s SET jit = off', f.sig);
       EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO spr_app', f.sig);
     END IF;
   END LOOP;

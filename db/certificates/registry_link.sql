@@ -69,28 +69,36 @@ CREATE FUNCTION spr_link.version() RETURNS TABLE (n integer, version text)
   SELECT 0, (SELECT epoch FROM spr_link.epoch) || ':' || (SELECT coalesce(sum(c.n), 0) FROM spr_link.fmt_change c)
 $$;
 
--- The history of identifiers: {"a": [identifiers]}. For the n-th, the full
--- identifiers of every element linked to its deepest registry element
--- through renamings, readdressings, unions, separations and moves (the
--- element itself included).
-CREATE FUNCTION spr_link.history(req text) RETURNS TABLE (n integer, full_adrid text)
+-- The history of identifiers: {"a": [identifiers]}. For the n-th, every
+-- element linked to its deepest registry element (found by its code chain
+-- among the formatter's parts) through renamings, readdressings, unions,
+-- separations and moves, the element itself included, as the identifier of
+-- its codes (its code chain and "i": the certificate database keys
+-- addresses without the district and the service characters). One query
+-- for the whole list.
+CREATE FUNCTION spr_link.history(req text) RETURNS TABLE (n integer, adrid text)
   LANGUAGE plpgsql STABLE AS $$
 DECLARE
   j jsonb := spr_link.request(req);
 BEGIN
   RETURN QUERY
-    WITH RECURSIVE roots AS (
-      SELECT x.n::integer AS n, adr.deepest_of_adrid(left(x.a, 100)) AS root
+    WITH RECURSIVE asked AS (
+      SELECT x.n::integer AS n, adr.adrid_chains(adr.adrid_code_array(left(x.a, 100))) AS chains
         FROM jsonb_array_elements_text(j->'a') WITH ORDINALITY x(a, n)
     ),
+    roots AS (                 -- the deepest element (a district only when nothing else)
+      SELECT DISTINCT ON (q.n) q.n, e.id_elemadr AS id
+        FROM asked q JOIN adr.elem_fmt e ON e.chain = ANY (q.chains)
+       ORDER BY q.n, (e.id_level = 50), e.id_level DESC
+    ),
     comp(n, id) AS (
-      SELECT r.n, r.root FROM roots r WHERE r.root IS NOT NULL
+      SELECT r.n, r.id FROM roots r
       UNION
       SELECT c.n, CASE WHEN l.id_elemadr = c.id THEN l.id_parent ELSE l.id_elemadr END
         FROM comp c JOIN adr.elem_link l ON l.id_elemadr = c.id OR l.id_parent = c.id
     )
-    SELECT c.n, adr.full_adrid(e.codeup || e.codeadr)
-      FROM comp c JOIN adr.elem e ON e.id_elemadr = c.id;
+    SELECT c.n, e.chain || 'i'
+      FROM comp c JOIN adr.elem_fmt e ON e.id_elemadr = c.id;
 END $$;
 
 -- The registry's reading of identifiers as code arrays (the certificate

@@ -389,7 +389,7 @@ DECLARE
   lit_mark text[] := ARRAY['лит', 'литер', 'литера'];
   flat_mark text[] := ARRAY['кв', 'квартира', 'оф', 'офис', 'комн', 'комната', 'ком', 'пом', 'помещение'];
   -- entrance, floor, room of an office: read and left out
-  extra_mark text[] := ARRAY['подъезд', 'подьезд', 'под', 'подъезд', 'эт', 'этаж', 'каб', 'кабинет', 'секция', 'сек'];
+  extra_mark text[] := ARRAY['подъезд', 'подьезд', 'под', 'эт', 'этаж', 'каб', 'кабинет', 'секция', 'сек'];
 BEGIN
   q.words := '{}'; q.attr_ids := '{}'; q.attr_mask := 0;
   s := adr.name_key(adr.search_text(left(coalesce(p_text, ''), 250)));
@@ -465,9 +465,11 @@ BEGIN
       q.lit_type := 0; q.lit := tok[i + 1]; used[i] := true; used[i + 1] := true;
     ELSIF tok[i] = ANY (extra_mark) AND tok[i + 1] ~ '^[0-9]{1,4}$' THEN
       used[i] := true; used[i + 1] := true;
-    ELSIF tok[i] ~ '^[0-9]{1,3}$' AND tok[i + 1] = ANY (extra_mark) AND (i + 2 > n OR tok[i + 2] !~ '^[0-9]')
+    ELSIF tok[i] ~ '^[0-9]{1,3}$' AND tok[i + 1] = ANY (extra_mark)
+          AND (i + 2 > n OR tok[i + 2] !~ '^[0-9]'
+               OR (i + 3 <= n AND tok[i + 3] = ANY (extra_mark) AND (i + 4 > n OR tok[i + 4] !~ '^[0-9]')))
           AND EXISTS (SELECT 1 FROM unnest(tok) WITH ORDINALITY x(t, j) WHERE j NOT IN (i, i + 1) AND x.t ~ '^[0-9]') THEN
-      -- "2 эт." (another number is the house's)
+      -- "2 эт.", "3 подъезд 8 эт." (another number is the house's)
       used[i] := true; used[i + 1] := true;
     ELSIF tok[i] = 'п' AND i > 1 AND tok[i - 1] ~ '^[0-9]+[а-я]?$' AND tok[i + 1] ~ '^[0-9]{1,2}$' THEN
       -- "6 п. 1": an entrance after the house number
@@ -762,6 +764,7 @@ DECLARE
   nw integer;
   m_i integer[];
   m_w integer[];
+  m_named integer[];
   m_q real[];
   c_id integer[];
   c_score real[];
@@ -795,6 +798,10 @@ BEGIN
             FROM unnest(q.words) WITH ORDINALITY qw(word, i)
             CROSS JOIN LATERAL adr.search_lex(qw.word) l) x;
   IF m_w IS NULL THEN RETURN; END IF;
+  -- the candidates come from the words; numbers and ordinals ("2", "II"),
+  -- which fit streets of every name, only score (unless nothing else was typed)
+  m_named := ARRAY(SELECT m.w FROM unnest(m_i, m_w) m(i, w) WHERE q.words[m.i] !~ '^[0-9]');
+  IF cardinality(m_named) = 0 THEN m_named := m_w; END IF;
   -- a house number may also be a word of a name ("Молотова 27")
   IF q.num IS NOT NULL AND q.lit IS NULL THEN
     num_wid := ARRAY(SELECT w.id_word FROM adr.search_word w WHERE w.word = q.num);
@@ -889,7 +896,7 @@ BEGIN
                     ELSE coalesce(pop_bonus[array_position(pop_ids, c.id_attr)], 0) END
              - CASE WHEN c.date_likv IS NOT NULL AND c.date_likv <= today THEN 0.02 ELSE 0 END AS score
         FROM adr.search_elem c
-       WHERE c.own && m_w
+       WHERE c.own && m_named
          AND (p_level IS NULL OR p_level IN (50, 80) OR c.id_level >= p_level)
        ORDER BY 4 DESC
        LIMIT CASE WHEN q.num IS NULL THEN 60 ELSE 5000 END) sc;

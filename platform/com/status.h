@@ -80,6 +80,16 @@ inline void check(Status status)
         throw ComError(std::move(status));
 }
 
+// The message of a failure, as users, logs and failed statuses read it: the
+// message of a ComError, the text of any other exception. Every layer turns
+// exceptions into texts through this one function.
+inline QString failureMessage(const std::exception& failure)
+{
+    if (const auto* com = dynamic_cast<const ComError*>(&failure))
+        return com->message();
+    return QString::fromUtf8(failure.what());
+}
+
 // Runs f and turns any escaping exception into a failed status carrying its message.
 template <class F>
 Status guarded(F&& f) noexcept
@@ -94,7 +104,7 @@ Status guarded(F&& f) noexcept
     } catch (const ComError& e) {
         return e.status();
     } catch (const std::exception& e) {
-        return Status::fail(QString::fromUtf8(e.what()));
+        return Status::fail(failureMessage(e));
     } catch (...) {
         return Status::fail(hr::Unexpected, QStringLiteral("Unknown error"));
     }

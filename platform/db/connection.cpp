@@ -11,6 +11,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -121,6 +122,14 @@ QString connectionMessage(PGconn* conn)
     return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
 }
 
+// Why the connection broke: the server's own reason when it sent one (a
+// session ended by the server), else what the client library saw.
+QString lossMessage(PGconn* conn, const PGresult* error)
+{
+    const QString message = error ? detail::errorMessage(error) : connectionMessage(conn);
+    return message.isEmpty() ? QStringLiteral("The connection to the server was lost") : message;
+}
+
 }  // namespace
 
 void Connection::Finish::operator()(pg_conn* conn) const
@@ -149,6 +158,15 @@ void Connection::open(const QString& connectionString)
         throw DbError(QStringLiteral("Out of memory while connecting"), QString::fromLatin1(sqlstate::ConnectFailed));
     if (PQstatus(conn.get()) != CONNECTION_OK)
         throw DbError(connectionMessage(conn.get()), QString::fromLatin1(sqlstate::ConnectFailed));
+    // A login comes in with its password, the operating-system user without
+    // one: a server that lets a login in unasked (peer, trust) or a password
+    // found outside the string does not count.
+    const bool withPassword =
+        std::any_of(parameters.begin(), parameters.end(), [](const auto& p) { return p.first == "password"; });
+    if (bool(PQconnectionUsedPassword(conn.get())) != withPassword)
+        throw DbError(withPassword ? QStringLiteral("The server let the login in without its password; only integrated security connects without one")
+                                   : QStringLiteral("The server asked for a password, but the connection string asks for integrated security"),
+                      QStringLiteral("28000"));
     PQsetNoticeProcessor(conn.get(), traceNotice, nullptr);
     if (PQsetnonblocking(conn.get(), 1) != 0)
         throw DbError(connectionMessage(conn.get()), QString::fromLatin1(sqlstate::ConnectFailed));
@@ -156,6 +174,12 @@ void Connection::open(const QString& connectionString)
 }
 
 void Connection::close() noexcept
+{
+    loss_.reset();
+    drop();
+}
+
+void Connection::drop() noexcept
 {
     conn_.reset();
     prepared_.clear();
@@ -191,7 +215,7 @@ void Connection::prefetch(std::span<const PipelinedCall> calls, int timeoutSecon
     std::vector<CallOutcome> outcomes = runPipelined(missing, timeoutSeconds);
     for (size_t i = 0; i < missing.size(); ++i) {
         const auto* error = std::get_if<DbError>(&outcomes[i]);
-        if (!error || error->sqlState() != QLatin1String(sqlstate::NotRun))
+        if (!error || error->kind() != DbErrorKind::NotRun)
             prefetched_.push_back({std::move(missing[i]), std::move(outcomes[i])});
     }
 }
@@ -238,6 +262,8 @@ QString Connection::quoteIdentifier(const QString& name)
 
 pg_conn* Connection::connected()
 {
+    if (!conn_ && loss_)
+        throw *loss_;
     if (!conn_)
         throw DbError(QStringLiteral("The connection is closed"), QString::fromLatin1(sqlstate::NotConnected));
     return conn_.get();
@@ -248,7 +274,7 @@ void Connection::checkSent(int sent)
     if (sent)
         return;
     if (PQstatus(conn_.get()) == CONNECTION_BAD)
-        lost(connectionMessage(conn_.get()), QString::fromLatin1(sqlstate::ConnectionLost));
+        lost(lossMessage(conn_.get(), nullptr), QString::fromLatin1(sqlstate::ConnectionLost));
     throw DbError(connectionMessage(conn_.get()));
 }
 
@@ -332,12 +358,17 @@ std::vector<CallOutcome> Connection::runPipelined(std::span<const PipelinedCall>
             outcome = readSync(conn, deadline);
         if (outcome != Outcome::Done) {
             // The connection does not answer: the calls not read fail with it.
-            close();
-            const QString message = outcome == Outcome::TimedOut ? QStringLiteral("Query timeout expired")
-                                                                  : QStringLiteral("The connection to the server was lost");
-            const QString state = QString::fromLatin1(outcome == Outcome::TimedOut ? sqlstate::QueryCanceled : sqlstate::ConnectionLost);
+            QString reason = lossMessage(conn, error.get());
+            for (const CallOutcome& earlier : outcomes)  // the server's word on why it ended, when a call got it
+                if (const auto* e = std::get_if<DbError>(&earlier); e && e->kind() == DbErrorKind::ConnectionLost)
+                    reason = e->message();
+            const DbError failure = outcome == Outcome::TimedOut
+                                        ? DbError(QStringLiteral("Query timeout expired"), QString::fromLatin1(sqlstate::QueryCanceled))
+                                        : DbError(reason, QString::fromLatin1(sqlstate::ConnectionLost));
+            drop();
+            loss_.emplace(failure);
             while (outcomes.size() < calls.size())
-                outcomes.emplace_back(DbError(message, state));
+                outcomes.emplace_back(failure);
             return outcomes;
         }
         if (error && PQresultStatus(error.get()) == PGRES_PIPELINE_ABORTED) {
@@ -345,7 +376,7 @@ std::vector<CallOutcome> Connection::runPipelined(std::span<const PipelinedCall>
                                           QString::fromLatin1(sqlstate::NotRun)));
         } else if (error) {
             const QString state = detail::errorState(error.get());
-            outcomes.emplace_back(state == QLatin1String(sqlstate::QueryCanceled) && cancelled
+            outcomes.emplace_back(errorKindOf(state) == DbErrorKind::Cancelled && cancelled
                                       ? DbError(QStringLiteral("Query timeout expired"), state)
                                       : DbError(detail::errorMessage(error.get()), state));
         } else {
@@ -353,7 +384,7 @@ std::vector<CallOutcome> Connection::runPipelined(std::span<const PipelinedCall>
         }
     }
     if (!PQexitPipelineMode(conn))
-        lost(connectionMessage(conn), QString::fromLatin1(sqlstate::ConnectionLost));
+        lost(lossMessage(conn, nullptr), QString::fromLatin1(sqlstate::ConnectionLost));
     return outcomes;
 }
 
@@ -371,14 +402,17 @@ Recordset Connection::finish(int timeoutSeconds)
         std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> cancel(PQgetCancel(conn), &PQfreeCancel);
         detail::ResultPtr ignoredRows;
         detail::ResultPtr ignoredError;
+        DbError timedOut(QStringLiteral("Query timeout expired"), QString::fromLatin1(sqlstate::QueryCanceled));
         if (!cancel || !PQcancel(cancel.get(), buffer, sizeof buffer)
             || collect(conn, Clock::now() + kCancelGrace, &ignoredRows, &ignoredError) != Outcome::Done
-            || PQstatus(conn) == CONNECTION_BAD)
-            close();
-        throw DbError(QStringLiteral("Query timeout expired"), QString::fromLatin1(sqlstate::QueryCanceled));
+            || PQstatus(conn) == CONNECTION_BAD) {
+            drop();
+            loss_.emplace(timedOut);
+        }
+        throw timedOut;
     }
     if (outcome == Outcome::Broken || PQstatus(conn) == CONNECTION_BAD)
-        lost(error ? detail::errorMessage(error.get()) : connectionMessage(conn), QString::fromLatin1(sqlstate::ConnectionLost));
+        lost(lossMessage(conn, error.get()), QString::fromLatin1(sqlstate::ConnectionLost));
     if (error)
         throw DbError(detail::errorMessage(error.get()), detail::errorState(error.get()));
     if (!kept)
@@ -388,8 +422,9 @@ Recordset Connection::finish(int timeoutSeconds)
 
 void Connection::lost(const QString& message, const QString& sqlState)
 {
-    close();
-    throw DbError(message.isEmpty() ? QStringLiteral("The connection to the server was lost") : message, sqlState);
+    drop();
+    loss_.emplace(message, sqlState);
+    throw *loss_;
 }
 
 }  // namespace zel::db

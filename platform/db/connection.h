@@ -48,6 +48,10 @@ public:
     void open(const QString& connectionString);
     void close() noexcept;
     bool isOpen() const { return conn_ != nullptr; }
+    // Why the connection closed itself (it broke, or a call did not wind down
+    // after its time-out), until the next open() or close(); null otherwise.
+    // Every later call fails with this error rather than "The connection is closed".
+    const DbError* loss() const { return loss_ ? &*loss_ : nullptr; }
 
     // Time-out in seconds of the commands run with execute(); 0 = no limit.
     int commandTimeout() const { return commandTimeout_; }
@@ -108,6 +112,7 @@ private:
         void operator()(pg_conn* conn) const;
     };
     [[noreturn]] void lost(const QString& message, const QString& sqlState);
+    void drop() noexcept;  // closes without forgetting the loss
     pg_conn* connected();
     void checkSent(int sent);
     Recordset finish(int timeoutSeconds);
@@ -120,6 +125,7 @@ private:
         CallOutcome outcome;
     };
     std::vector<Prefetched> prefetched_;
+    std::optional<DbError> loss_;
     int commandTimeout_ = kDefaultCommandTimeout;
 };
 

@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
+
+#include <pwd.h>
+#include <unistd.h>
 #include <map>
 
 namespace zel::db {
@@ -13,6 +16,18 @@ namespace {
 
 using detail::isPasswordKey;
 
+
+// Where the client library looks for the local server when nothing names it.
+constexpr char kDefaultSocketFolder[] = "/var/run/postgresql";
+constexpr char kDefaultPort[] = "5432";
+
+// The name of the operating-system user of the process.
+QString osUserName()
+{
+    if (const passwd* user = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(user->pw_name);
+    throw DbError(QStringLiteral("The operating-system user of the process has no name"), QStringLiteral("28000"));
+}
 
 bool isLocalServer(const QString& host)
 {
@@ -60,6 +75,9 @@ LibpqParameters libpqParameters(const QString& connectionString)
             out.emplace_back(key, value.toStdString());
     };
 
+    // Every parameter that decides where and as whom to connect is given
+    // here, so that the client library's environment variables and files
+    // never fill in what the string left out.
     QString host = get("data source");
     QString port;
     if (const qsizetype comma = host.lastIndexOf(u','); comma >= 0 && !host.startsWith(u'/')) {
@@ -68,15 +86,33 @@ LibpqParameters libpqParameters(const QString& connectionString)
     }
     if (port.isEmpty() && !get("port").isEmpty())
         port = checkedPort(get("port"));
-    if (isLocalServer(host))
-        host = qEnvironmentVariable("ZEL_PGHOST");
+    if (isLocalServer(host)) {
+        host = qEnvironmentVariable("ZEL_PGHOST", QString::fromLatin1(kDefaultSocketFolder));
+        if (port.isEmpty() && !qEnvironmentVariableIsEmpty("ZEL_PGPORT"))
+            port = checkedPort(qEnvironmentVariable("ZEL_PGPORT"));
+    }
+    if (port.isEmpty())
+        port = QString::fromLatin1(kDefaultPort);
+
+    // The operating-system identity only when the string asks for it; else a
+    // login and its password, both from the string.
+    const bool integrated = isYes(get("integrated security"));
+    const QString user = integrated ? osUserName() : get("user id");
+    if (user.isEmpty())
+        throw DbError(QStringLiteral("The connection string names no login: give User ID and Password, or Integrated Security=SSPI"),
+                      QStringLiteral("28000"));
+    if (!integrated && get("password").isEmpty())
+        throw DbError(QStringLiteral("The connection string gives no password for the login %1").arg(user), QStringLiteral("28P01"));
+    QString database = get("initial catalog");
+    if (database.isEmpty())
+        database = user;  // the server's own rule for a missing database name
+
     add("host", host);
     add("port", port);
-    add("dbname", get("initial catalog"));
-    if (!isYes(get("integrated security"))) {
-        add("user", get("user id"));
+    add("dbname", database);
+    add("user", user);
+    if (!integrated)
         add("password", get("password"));
-    }
     QString timeout = get("connect timeout");
     if (timeout.isEmpty())
         timeout = QString::number(kDefaultConnectTimeout);
@@ -85,6 +121,7 @@ LibpqParameters libpqParameters(const QString& connectionString)
         throw DbError(QStringLiteral("Invalid Connect Timeout in the connection string: %1").arg(timeout));
     out.emplace_back("connect_timeout", timeout.toStdString());
     out.emplace_back("client_encoding", "UTF8");
+    out.emplace_back("sslmode", "prefer");
     // The value texts this layer reads and writes.
     out.emplace_back("options", "-c DateStyle=ISO,YMD -c bytea_output=hex");
     return out;

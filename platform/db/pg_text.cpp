@@ -106,7 +106,8 @@ std::optional<double> parseTimestamp(QByteArrayView text)
 QByteArray utf8ForServer(const QString& text)
 {
     if (text.contains(QChar(0)))
-        throw DbError(QStringLiteral("A text value holds a NUL character, which the database cannot store"));
+        throw DbError(QStringLiteral("A text value holds a NUL character, which the database cannot store"),
+                      QStringLiteral("22021"));
     return text.toUtf8();
 }
 

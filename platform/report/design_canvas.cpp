@@ -141,14 +141,26 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
   }
 }
 
+int DesignCanvas::bandEdgeAt(const QPoint& pos) const {
+  for (int b = 0; b < static_cast<int>(report_->bands.size()); ++b) {
+    const QRect area = bandRect(b);
+    if (pos.x() >= area.left() && pos.x() <= area.right() && std::abs(pos.y() - area.bottom()) <= 2) return b;
+  }
+  return -1;
+}
+
 void DesignCanvas::mousePressEvent(QMouseEvent* event) {
   setFocus();
   const QPoint pos = event->position().toPoint();
   drag_ = Drag::None;
   dragged_ = false;
-  // The selected object's handle first, then objects from the top of the drawing order.
+  // The selected object's handle first, then band edges, then objects from the top of the drawing order.
   if (const ReportObject* o = selectedObject(); o && handleRect(objectRect(selection_.band, selection_.object)).contains(pos)) {
     drag_ = Drag::Resize;
+  } else if (const int edge = bandEdgeAt(pos); edge >= 0) {
+    setSelection({edge, -1});
+    drag_ = Drag::BandHeight;
+    heightAtStart_ = report_->bands[edge].height;
   } else {
     DesignSelection hit;
     for (int b = 0; b < static_cast<int>(report_->bands.size()) && hit.band < 0; ++b) {
@@ -171,9 +183,18 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event) {
 void DesignCanvas::mouseMoveEvent(QMouseEvent* event) {
   ReportObject* o = selectedObject();
   const QPoint pos = event->position().toPoint();
+  if (drag_ == Drag::BandHeight) {
+    const double height = std::max(0.0, snap(heightAtStart_ + (pos.y() - dragStart_.y()) / scale()));
+    if (height != report_->bands[selection_.band].height) {
+      report_->bands[selection_.band].height = height;
+      dragged_ = true;
+      modelReset();
+    }
+    return;
+  }
   if (drag_ == Drag::None || !o) {
     const bool overHandle = o && handleRect(objectRect(selection_.band, selection_.object)).contains(pos);
-    setCursor(overHandle ? Qt::SizeFDiagCursor : Qt::ArrowCursor);
+    setCursor(overHandle ? Qt::SizeFDiagCursor : bandEdgeAt(pos) >= 0 ? Qt::SizeVerCursor : Qt::ArrowCursor);
     return;
   }
   const double dx = (pos.x() - dragStart_.x()) / scale();

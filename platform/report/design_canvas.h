@@ -1,7 +1,8 @@
 #pragma once
 // The designer's drawing of a template: the bands one below the other, each
 // with its caption, and their objects, which the mouse selects, moves and
-// resizes (the handle at the bottom right corner).
+// resizes (the handle at the bottom right corner). Dragging a band's bottom
+// edge changes its height.
 #include "platform/report/report_model.h"
 
 #include <QWidget>
@@ -47,9 +48,11 @@ class DesignCanvas : public QWidget {
 
   Report* report_;
   DesignSelection selection_;
-  enum class Drag { None, Move, Resize } drag_ = Drag::None;
+  int bandEdgeAt(const QPoint& pos) const;  // the band whose bottom edge is there, or -1
+  enum class Drag { None, Move, Resize, BandHeight } drag_ = Drag::None;
   QPoint dragStart_;
   QRectF rectAtStart_;
+  double heightAtStart_ = 0;
   bool dragged_ = false;
 };
 

@@ -18,12 +18,20 @@ std::optional<QDateTime> asDateTime(const QVariant& v) {
     case QMetaType::QDateTime: return v.toDateTime();
     case QMetaType::QString: {
       const QString s = v.toString().trimmed();
-      for (const char* f : {"yyyy-MM-dd", "dd.MM.yyyy", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "dd.MM.yyyy HH:mm:ss"}) {
-        const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
-        if (dt.isValid()) return dt;
+      // The forms the desk's data come in, told apart by their punctuation.
+      if (s.size() >= 10 && s[4] == u'-' && s[7] == u'-') {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        if (!d.isValid()) return std::nullopt;
+        if (s.size() == 10) return QDateTime(d, QTime(0, 0));
+        const QTime t = QTime::fromString(s.mid(11, 8), Qt::ISODate);
+        return QDateTime(d, t.isValid() ? t : QTime(0, 0));
       }
-      const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-      if (d.isValid()) return QDateTime(d, QTime(0, 0));
+      if (s.size() >= 10 && s[2] == u'.' && s[5] == u'.') {
+        const QDate d = QDate::fromString(s.left(10), QStringLiteral("dd.MM.yyyy"));
+        if (!d.isValid()) return std::nullopt;
+        const QTime t = s.size() > 10 ? QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss")) : QTime();
+        return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+      }
       return std::nullopt;
     }
     default: return std::nullopt;
@@ -115,7 +123,8 @@ QString formatValue(const QVariant& value, const QString& format) {
   }
   if (format.contains(u'd') || format.contains(u'M') || format.contains(u'y')) {
     const auto dt = asDateTime(value);
-    return dt ? QLocale(QLocale::Russian).toString(*dt, format) : plainText(value);
+    static const QLocale russian(QLocale::Russian);
+    return dt ? russian.toString(*dt, format) : plainText(value);
   }
   return plainText(value);
 }

@@ -12,6 +12,11 @@ void drawBorders(QPainter& painter, const PreparedItem& item) {
   pen.setCapStyle(Qt::SquareCap);
   painter.setPen(pen);
   const QRectF r = item.rect;
+  if (item.borders.left && item.borders.top && item.borders.right && item.borders.bottom) {
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r);
+    return;
+  }
   if (item.borders.left) painter.drawLine(r.topLeft(), r.bottomLeft());
   if (item.borders.top) painter.drawLine(r.topLeft(), r.topRight());
   if (item.borders.right) painter.drawLine(r.topRight(), r.bottomRight());

@@ -73,6 +73,8 @@ PreviewWindow::PreviewWindow(PreparedReport report, const QString& title, QWidge
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWindow::updatePageLabel);
 
   status_ = new QLabel(this);
+  status_->setWordWrap(true);
+  status_->setText(report_.warnings.join(QStringLiteral("; ")));  // names the template asked for and nobody answered
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -1,5 +1,6 @@
 #include "platform/report/report_file.h"
 
+#include "platform/report/expression.h"
 #include "platform/report/report_error.h"
 
 #include <QFile>
@@ -76,6 +77,16 @@ class TemplateReader {
   }
 
   QString attr(const QString& name) const { return xml_.attributes().value(name).toString(); }
+  // A visibility condition, read now so that a bad one is found with the file.
+  QString condition() {
+    const QString text = attr(QStringLiteral("visibleIf"));
+    try {
+      Condition check(text);
+    } catch (const ReportError&) {
+      fail(QStringLiteral("неверное условие видимости \"%1\"").arg(text));
+    }
+    return text;
+  }
   double number(const QString& name, double fallback) {
     if (!xml_.attributes().hasAttribute(name)) return fallback;
     bool ok = false;
@@ -133,7 +144,7 @@ class TemplateReader {
     band.source = attr(QStringLiteral("source"));
     band.groupBy = attr(QStringLiteral("groupBy"));
     band.pageBreakAfter = flag(QStringLiteral("pageBreakAfter"), false);
-    band.visibleIf = attr(QStringLiteral("visibleIf"));
+    band.visibleIf = condition();
     if (band.type == BandType::MasterData && band.source.isEmpty()) fail(QStringLiteral("у полосы данных не указан источник"));
     while (xml_.readNextStartElement()) band.objects.push_back(readObject());
     return band;
@@ -173,7 +184,7 @@ class TemplateReader {
     o.lineWidth = number(QStringLiteral("lineWidth"), o.lineWidth);
     o.picture = attr(QStringLiteral("picture"));
     o.keepAspect = flag(QStringLiteral("keepAspect"), true);
-    o.visibleIf = attr(QStringLiteral("visibleIf"));
+    o.visibleIf = condition();
     if (o.kind == ObjectKind::Text) o.text = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
     else xml_.skipCurrentElement();
     checkXml();
@@ -282,10 +293,16 @@ QByteArray writeTemplate(const Report& report) {
 Report loadTemplate(const QString& path) { return readTemplate(readFile(path), path); }
 
 void saveTemplate(const Report& report, const QString& path) {
+  const QByteArray xml = writeTemplate(report);
+  try {
+    readTemplate(xml, path);  // only what can be read back is written
+  } catch (const ReportError& e) {
+    throw ReportError(QStringLiteral("Шаблон отчета не сохранен. %1").arg(e.message()));
+  }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     throw ReportError(QStringLiteral("Не удалось записать шаблон отчета %1: %2").arg(path, file.errorString()));
-  file.write(writeTemplate(report));
+  file.write(xml);
   if (!file.commit()) throw ReportError(QStringLiteral("Не удалось записать шаблон отчета %1: %2").arg(path, file.errorString()));
 }
 

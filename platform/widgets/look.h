@@ -1,5 +1,5 @@
 #pragma once
-// The look switch shared by the address dialog, its pickers and the forms:
+// The look switch shared by the address dialog, its pickers and the forms: flat frames,
 // edit borders, grids and buttons when "flat" is set, three-dimensional ones
 // otherwise.
 class QWidget;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace regadmin::testing {
@@ -223,6 +224,45 @@ TEST_F(BackupRestore, ABadArchiveLeavesTheTargetWorking)
         std::string error;
         EXPECT_TRUE(clientConnects(target.name(), client, &error)) << error;
     }
+}
+
+TEST_F(BackupRestore, AnArchiveNeedingALibraryTheServerLacksIsRefusedBeforeAnythingChanges)
+{
+    {  // A function loading a server library, as those of the address formatter's C library do.
+        zel::db::Connection owner;
+        owner.open(superuserConnectionString(source_->name()));
+        owner.execute(QStringLiteral("CREATE FUNCTION public.probe_digest(bytea, text) RETURNS bytea"
+                                     " AS '$libdir/pgcrypto', 'pg_digest' LANGUAGE c IMMUTABLE STRICT"));
+    }
+    const QString archive = backup(source_->name(), QStringLiteral("library.bkp"));
+    const ScratchDatabase target(QStringLiteral("zel_registry_empty"));
+    const QString before = tableChecksums(target.name());
+
+    // The server's tools in a folder whose library folder lacks it: a server without the library.
+    QTemporaryDir server;
+    ASSERT_TRUE(QDir(server.path()).mkpath(QStringLiteral("bin")) && QDir(server.path()).mkpath(QStringLiteral("lib")));
+    QString message;
+    {
+        AdminSession admin(superuserConnectionString(QStringLiteral("postgres")));
+        const QString real = QFileInfo(admin.toolPath(QStringLiteral("pg_restore"))).path();
+        for (const QString tool : {QStringLiteral("pg_dump"), QStringLiteral("pg_restore")})
+            ASSERT_TRUE(QFile::link(real + u'/' + tool, server.filePath(QStringLiteral("bin/") + tool)));
+        qputenv("ZEL_PG_BINDIR", server.filePath(QStringLiteral("bin")).toLocal8Bit());
+        message = errorOf([&] { restoreDatabase(admin, target.name(), archive, zel::settings::readClientLogin()); });
+        qunsetenv("ZEL_PG_BINDIR");
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("библиотеку pgcrypto, которой нет на этом сервере"))) << message.toStdString();
+    EXPECT_EQ(tableChecksums(target.name()), before);
+    EXPECT_EQ(cluster_->databasesLike(target.name()), QStringList{target.name()});
+
+    // Where the server has it, the archive restores with its function.
+    const QString restored = database(QStringLiteral("zr_library"));
+    AdminSession admin(superuserConnectionString(QStringLiteral("postgres")));
+    restoreDatabase(admin, restored, archive, zel::settings::readClientLogin());
+    zel::db::Connection check;
+    check.open(superuserConnectionString(restored));
+    EXPECT_EQ(check.execute(QStringLiteral("SELECT encode(public.probe_digest('abc', 'md5'), 'hex')")).at(0, 0).toTextOr(),
+              QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
 }
 
 TEST_F(BackupRestore, ABusyDatabaseIsNotReplaced)

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -99,12 +100,15 @@ protected:
         return s;
     }
 
-    MainWindow& open(bool failingForms = false)
+    // A window whose forms object is the stand-in, or the forms made by the given maker.
+    MainWindow& open(bool failingForms = false, std::function<ZelForm3::IZel_FormsPtr()> forms = {})
     {
         Prompts prompts;
         prompts.backupFile = [this](QWidget*) { ++asked_; return backupAnswer_; };
         prompts.archiveFile = [this](QWidget*) { ++asked_; return archiveAnswer_; };
-        prompts.forms = [this, failingForms] { return ZelForm3::IZel_FormsPtr(zel::make<FormsStandIn>(&formsCalls_, failingForms)); };
+        prompts.forms = forms ? std::move(forms) : [this, failingForms] {
+            return ZelForm3::IZel_FormsPtr(zel::make<FormsStandIn>(&formsCalls_, failingForms));
+        };
         window_ = std::make_unique<MainWindow>(std::move(prompts));
         window_->show();
         return *window_;
@@ -274,6 +278,42 @@ TEST_F(AdminWindow, MaintenanceButtonsCallTheFormsObject)
     EXPECT_TRUE(messages_[0].text.startsWith(QStringLiteral("Ошибка форм ведения реестра: ")));
     EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("Get_Org")));
     EXPECT_TRUE(window_->connected());
+}
+
+TEST_F(AdminWindow, TheMaintenanceFormsOpenOnTheWindowsConnection)
+{
+    using zel::widgets::testing::Child;
+    using zel::widgets::testing::ModalScript;
+    open(false, defaultPrompts().forms);
+    fillClientLogin(QStringLiteral("Wq4tNo8Ld"));
+    click("btConnect");
+    ASSERT_TRUE(window_->connected());
+    const struct {
+        const char* button;
+        QString caption;
+    } cases[] = {
+        {"btAddresses", QStringLiteral("Адресный Реестр")},
+        {"btOrganisations", QStringLiteral("Организации")},
+        {"btAttributes", QStringLiteral("Атрибуты")},
+        {"btAbout", QStringLiteral("О программе")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        QString path;
+        ModalScript script;
+        script.on(c.caption, [&](QDialog* w) {
+            if (QLabel* label = w->findChild<QLabel*>(QStringLiteral("lbName")))
+                path = label->text();
+            w->reject();
+        });
+        click(c.button);
+        EXPECT_TRUE(script.finished()) << "waited for " << script.pending().toStdString();
+        EXPECT_TRUE(script.error().isEmpty()) << script.error().toStdString();
+        if (QLatin1String(c.button) == QLatin1String("btAddresses"))
+            EXPECT_TRUE(path.contains(QStringLiteral("Россия"))) << "the browser reads the registry: " << path.toStdString();
+    }
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.first().text.toStdString();
+    EXPECT_TRUE(window_->reestr().Active()) << "the forms work on the window's connection and leave it open";
 }
 
 TEST_F(AdminWindow, StartAddressIsPickedInTheAddressDialog)

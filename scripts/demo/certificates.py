@@ -249,7 +249,7 @@ def main():
         note = rng.choice(["", "", "", "", "повторное обращение", "срочно", "выдать лично заявителю", "дубликат"])
         prim = rng.choice(["", "", "", "", "", "Адрес присвоен постановлением администрации"])
         annul = 0
-        for k in {key} | ({address_key(prevcode)} if prevcode else set()):
+        for k in sorted({key} | ({address_key(prevcode)} if prevcode else set())):
             if k in latest:
                 rows[latest[k]][19] = 2 if rng.random() < 0.08 else 1
         latest[key] = n - 1

@@ -267,10 +267,8 @@ void TfrmAddress::RunHandler(F&& handler)
 {
     try {
         handler();
-    } catch (const zel::ComError& e) {
-        ErrorBox(this, e.message());
     } catch (const std::exception& e) {
-        ErrorBox(this, QString::fromUtf8(e.what()));
+        ErrorBox(this, zel::failureMessage(e));
     }
 }
 

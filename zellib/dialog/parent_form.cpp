@@ -392,7 +392,7 @@ void TfrmParent::btHistoryClick()
         TfrmHistory view(this, id, history.get(), IsFlatStyle(this));
         view.exec();
     } catch (const std::exception& e) {
-        DebugTrace(QStringLiteral("HistoryClick Error=\"%1\"").arg(QString::fromUtf8(e.what())));
+        DebugTrace(QStringLiteral("HistoryClick Error=\"%1\"").arg(zel::failureMessage(e)));
     }
 }
 

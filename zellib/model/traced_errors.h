@@ -16,10 +16,8 @@ std::optional<QString> ErrorOf(F&& f)
     try {
         f();
         return std::nullopt;
-    } catch (const zel::ComError& e) {
-        return e.message();
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return zel::failureMessage(e);
     }
 }
 

@@ -21,11 +21,7 @@ constexpr const char16_t* kIdColumns[] = {u"id_country", u"id_region", u"id_area
 // A type field of a typed house: blank is none, anything but a number too.
 int32_t TypeOfField(const QString& text)
 {
-    if (IsEmptyValue(text))
-        return 0;
-    bool ok = false;
-    const int32_t value = TrimBlanks(text).toInt(&ok);
-    return ok ? value : 0;
+    return IntOfText(text).value_or(0);
 }
 
 // The service's viewing date, put back when a read of an address ends.
@@ -131,7 +127,7 @@ QString TAdrReestr::ReadAddress(IAddress* address, bool fast)
         }
         return text;
     } catch (const std::exception& e) {
-        KeepError(FailureText(e));
+        KeepFailure(e);
         throw;
     }
 }
@@ -163,12 +159,19 @@ void TAdrReestr::FillElements(IAddress* address)
             const QString attrText = part.left(bar);
             rest = part.mid(bar + 1);
             if (!IsEmptyValue(attrText)) {
+                // An id that is no number, or an attribute that cannot be
+                // read, leaves the attribute empty without a word; only a
+                // connection that broke is reported.
                 const IAttributePtr attr = element.Attr();
+                const std::optional<int32_t> attrId = IntOfText(attrText);
+                attr.setid_object(attrId.value_or(0));
                 try {
-                    attr.setid_object(StrToInt(attrText));
-                    LoadAttribute(attr.get());
-                } catch (const std::exception&) {
+                    if (attrId)
+                        LoadAttribute(attr.get());
+                } catch (const zel::db::DbError& e) {
                     attr.setid_object(0);
+                    if (e.connectionGone())
+                        KeepFailure(e);
                 }
             }
         }
@@ -209,9 +212,9 @@ void TAdrReestr::FillRoom(IAddress* address)
         room.setCodeAdr(id.mid(f + 1, 5));
     try {
         room.Attr().setid_object(StrToInt(AdrOutField(adr.AdrOut(), QStringLiteral("/f"))));
-    } catch (const std::exception& e) {
+    } catch (const zel::ComError& e) {
         Log(QStringLiteral("TAdrReestr.FillObjects  pAddress.Room.Attr.id_object"));
-        Log(FailureText(e));
+        Log(zel::failureMessage(e));
     }
     Catching([&] { LoadRoom(room.get()); });
 }

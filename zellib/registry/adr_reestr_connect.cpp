@@ -63,17 +63,22 @@ bool TAdrReestr::OpenConnection(const QString& connectString)
 void TAdrReestr::ActivateAppRole()
 {
     zel::db::StoredProc& proc = dm_.ADOStoredProc1;
+    const AppRoleSettings role = ReadAppRoleSettings();
     try {
-        const AppRoleSettings role = ReadAppRoleSettings();
         proc.setValue(QStringLiteral("@name1"), role.name);
         proc.setValue(QStringLiteral("@name2"), role.password);
         proc.setValue(QStringLiteral("@encrypt"), QStringLiteral("none"));
         proc.setValue(QStringLiteral("@fCreateCookie"), zel::Variant::fromBool(true));
         proc.execute();
         cookie_ = proc.value(QStringLiteral("@cookie"));
-    } catch (const std::exception&) {
-        // The server's reason stays out of the log: it may quote the role.
-        KeepError(kRoleNotActive);
+    } catch (const zel::db::DbError& e) {
+        // A connection that broke or a call that timed out says so; any
+        // refusal of the server is the role's, and its reason stays out of
+        // the log: it may quote the role.
+        if (e.connectionGone() || e.kind() == zel::db::DbErrorKind::Cancelled)
+            KeepFailure(e);
+        else
+            KeepError(kRoleNotActive);
         dm_.ZelConnect.close();
     }
 }

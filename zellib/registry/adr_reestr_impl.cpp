@@ -30,11 +30,13 @@ TAdrReestr::~TAdrReestr()
     }
 }
 
-QString FailureText(const std::exception& failure)
+bool TAdrReestr::ConnectedOrLost() const
 {
-    if (const auto* com = dynamic_cast<const zel::ComError*>(&failure))
-        return com->message();
-    return QString::fromUtf8(failure.what());
+    if (Connected())
+        return true;
+    if (const zel::db::DbError* loss = dm_.ZelConnect.loss())
+        throw *loss;
+    return false;
 }
 
 void TAdrReestr::Log(const QString& message) const
@@ -46,6 +48,11 @@ void TAdrReestr::KeepError(const QString& message)
 {
     Log(message);
     error_ = message;
+}
+
+void TAdrReestr::KeepFailure(const std::exception& failure)
+{
+    KeepError(zel::failureMessage(failure));
 }
 
 zel::Status TAdrReestr::get_IsDebugPrint(zel::VBool* result)

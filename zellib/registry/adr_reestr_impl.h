@@ -102,10 +102,16 @@ private:
     // Log and kept error
     void Log(const QString& message) const;
     void KeepError(const QString& message);  // logs it and keeps it as Error
+    void KeepFailure(const std::exception& failure);  // the same with the failure's message
     // Runs body; a failure is logged and kept as Error, and the answer is false.
     template <class F>
     bool Catching(F&& body);
     bool Connected() const { return dm_.ZelConnect.isOpen(); }
+    // For the readers that do nothing on a closed connection: whether it is
+    // open; when it closed itself (it broke, or the server ended the
+    // session), throws why, so that the failure is reported and not read as
+    // "nothing to read".
+    bool ConnectedOrLost() const;
 
     // Connection
     void Connect(const QString& connectString);
@@ -159,9 +165,6 @@ private:
     ReadPlanMemo readPlans_;  // of this connection's recent full reads
 };
 
-// The message of a failure as the client reads it.
-QString FailureText(const std::exception& failure);
-
 template <class F>
 bool TAdrReestr::Catching(F&& body)
 {
@@ -169,7 +172,7 @@ bool TAdrReestr::Catching(F&& body)
         body();
         return true;
     } catch (const std::exception& e) {
-        KeepError(FailureText(e));
+        KeepFailure(e);
     }
     return false;
 }

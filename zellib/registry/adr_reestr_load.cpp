@@ -71,7 +71,7 @@ enLevel TAdrReestr::LoadObject(IAbstractClass* object)
 void TAdrReestr::LoadElement(IObjectsClass* element)
 {
     Log(QStringLiteral("TAdrReestr.GetElemAdr"));
-    if (!Connected())
+    if (!ConnectedOrLost())
         return;
     const IObjectsClassPtr el(element);
     {
@@ -190,7 +190,7 @@ void TAdrReestr::LoadLevelData(IObjectsClass* element)
 void TAdrReestr::LoadAttribute(IAttribute* attribute)
 {
     Log(QStringLiteral("TAdrReestr.GetAttribute"));
-    if (!Connected())
+    if (!ConnectedOrLost())
         return;
     const IAttributePtr attr(attribute);
     zel::db::StoredProc& proc = dm_.spGetAttrib;
@@ -212,7 +212,7 @@ void TAdrReestr::LoadAttribute(IAttribute* attribute)
 void TAdrReestr::LoadOrgan(IIssueOrgan* organ)
 {
     Log(QStringLiteral("TAdrReestr.GetOrgan"));
-    if (!Connected())
+    if (!ConnectedOrLost())
         return;
     const IIssueOrganPtr org(organ);
     zel::db::StoredProc& proc = dm_.GetOrgan;

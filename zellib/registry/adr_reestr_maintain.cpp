@@ -167,8 +167,10 @@ zel::Status TAdrReestr::RenameAdr(IAbstractClass* ElemAdr)
     });
 }
 
-// A refusal of the database and a failure both answer false, and neither
-// is logged nor kept.
+// A refusal of the database (its answer, or an error of the statement) and a
+// closed connection answer false, and are neither logged nor kept. A
+// connection that breaks or a call that times out answers false too, but is
+// logged and kept: the element may still be there.
 zel::Status TAdrReestr::DelElemAdr(IAbstractClass* ElemAdr, zel::VBool* result)
 {
     return zel::guarded([&] {
@@ -183,8 +185,10 @@ zel::Status TAdrReestr::DelElemAdr(IAbstractClass* ElemAdr, zel::VBool* result)
             proc.execute();
             if (IntOf(proc.returnValue()) > 0)
                 deleted = false;
-        } catch (const std::exception&) {
+        } catch (const zel::db::DbError& e) {
             deleted = false;
+            if (e.kind() == zel::db::DbErrorKind::ConnectionLost || e.kind() == zel::db::DbErrorKind::Cancelled)
+                KeepFailure(e);
         }
         *result = zel::toVBool(deleted);
     });

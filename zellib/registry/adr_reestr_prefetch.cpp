@@ -64,12 +64,9 @@ void AppendFollowUps(Tdm& dm, std::vector<PipelinedCall>& calls, const ReadPlanM
 // The call that loads the flat's attribute named by the "/f" part, if any.
 void AppendFlatAttribute(Tdm& dm, std::vector<PipelinedCall>& calls, const QString& adrOut)
 {
-    try {
-        if (const int32_t flatAttr = StrToInt(AdrOutField(adrOut, QStringLiteral("/f"))); flatAttr > 0)
-            calls.push_back(CallFor(dm.spGetAttrib, QStringLiteral("@id_attr"), flatAttr));
-    } catch (const std::exception&) {
-        // not a number: the reading logs it and reads no attribute
-    }
+    // Not a number: the reading logs it and reads no attribute.
+    if (const std::optional<int32_t> flatAttr = IntOfText(AdrOutField(adrOut, QStringLiteral("/f"))); flatAttr > 0)
+        calls.push_back(CallFor(dm.spGetAttrib, QStringLiteral("@id_attr"), *flatAttr));
 }
 
 // The elements' calls of GetElemAdr for these ids (country ... house), each
@@ -106,7 +103,8 @@ void TAdrReestr::PrefetchRemembered(const QString& adrId, const AddressElementLi
     try {
         dm_.ZelConnect.prefetch(calls, dm_.GetFastAddress2.timeout());
     } catch (const zel::db::DbError&) {
-        // Nothing fetched ahead: the reading makes its calls itself and meets the failure there.
+        // Nothing fetched ahead: the reading makes its calls itself and meets
+        // the failure there (a connection that broke keeps its reason for them).
     }
 }
 
@@ -139,7 +137,8 @@ void TAdrReestr::PrefetchElements(const AddressElementList& elements, const QStr
         }
         dm_.ZelConnect.prefetch(followUps, timeout);  // what the memo did not foresee
     } catch (const zel::db::DbError&) {
-        // Nothing fetched ahead: the reading makes its calls itself and meets the failure there.
+        // Nothing fetched ahead: the reading makes its calls itself and meets
+        // the failure there (a connection that broke keeps its reason for them).
     }
 }
 

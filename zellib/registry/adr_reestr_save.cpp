@@ -30,12 +30,17 @@ zel::Status TAdrReestr::SaveAddress(IAddress* Address, zel::VBool IsSave, zel::V
     });
 }
 
-// True when no element of the address is left outside the registry.
+// True when no element of the address is left outside the registry. An
+// address that cannot be read (the session ended, a value the database
+// refuses) is not saved: its typed elements would be lost from the
+// identifiers rebuilt without them. The reading has kept the reason as Error.
 bool TAdrReestr::SaveAddressElements(IAddress* address, bool isSave)
 {
     const IAddressPtr adr(address);
     zel::VBool read = zel::VFalse;
     zel::check(GetAddress(address, zel::VFalse, &read));
+    if (!read)
+        return false;
     const QString adrOutAsRead = adr.AdrOut();
     const AddressElementList elements = ElementsOf(address);
 

@@ -34,13 +34,19 @@ zel::Variant DateOrNull(double date)
     return date > 0 ? zel::Variant::fromDate(date) : zel::Variant::null();
 }
 
-int32_t StrToInt(const QString& text)
+std::optional<int32_t> IntOfText(const QString& text)
 {
     bool ok = false;
     const int32_t value = TrimBlanks(text).toInt(&ok);
-    if (!ok)
+    return ok ? std::optional<int32_t>(value) : std::nullopt;
+}
+
+int32_t StrToInt(const QString& text)
+{
+    const std::optional<int32_t> value = IntOfText(text);
+    if (!value)
         throw zel::ComError(zel::hr::TypeMismatch, QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
+    return *value;
 }
 
 }  // namespace ZelLib

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace ZelLib {
 
 int32_t IntOf(const zel::Variant& value);
@@ -16,8 +18,10 @@ double DateOf(const zel::Variant& value);      // 0 for anything that is not a d
 // The date as a parameter value: Null unless it is after the empty date.
 zel::Variant DateOrNull(double date);
 
-// The whole text as a decimal integer, as typed parts carry attribute ids and
-// types; throws zel::ComError naming the text when it is none.
+// The whole text (blanks cut) as a decimal integer, as typed parts carry
+// attribute ids and types; nothing when it is none.
+std::optional<int32_t> IntOfText(const QString& text);
+// The same; throws zel::ComError naming the text when it is none.
 int32_t StrToInt(const QString& text);
 
 }  // namespace ZelLib

@@ -2,7 +2,7 @@
 -- equal the registry's own formatter; both databases read identifiers
 -- alike; the register's filters; certificates of an address through the
 -- registry's history; the statement's counters; counts per district.
-SELECT plan(12);
+SELECT plan(13);
 \ir session.sql
 SELECT is(pg_temp.login('kons', 'Kons-2'), 3, 'a consultant reads');
 
@@ -105,6 +105,10 @@ INSERT INTO filters VALUES
 SELECT is(ARRAY(SELECT name || ': ' || pg_temp.regids(args)::text FROM filters ORDER BY name),
           ARRAY(SELECT name || ': ' || want::text FROM filters ORDER BY name), 'register filters');
 SELECT is((SELECT count(*) FROM spr.spravka), 5::bigint, 'nothing was deleted by a pattern');
+SELECT is(ARRAY[ARRAY(SELECT a_regid FROM zel.ViewSprav(is_r => false)), ARRAY(SELECT a_regid FROM zel.ViewSprav(is_r => true)),
+                ARRAY(SELECT a_regid FROM zel.ViewSprav_1(is_r => true, a_went1 => '01.01.1900'))],
+          ARRAY[ARRAY[100, 12, 11, 10, 9], ARRAY[100, 9, 11, 10, 12], ARRAY[100, 9, 11, 10, 12]],
+          'order: by number, highest first; for notices by district, then address (ViewSprav_1 the same)');
 
 -- certificates of an address through the registry's history
 SELECT is(ARRAY(SELECT a_regid FROM zel.ViewSprav_Adr(address => 'c643r34t001s0004h0000001i004', id => 3, vczelconnstr => 'Password=x')),

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <pwd.h>
+#include <unistd.h>
 #include <optional>
 
 using namespace zel::db;
@@ -26,7 +28,13 @@ Params mapped(const QString& connectionString)
     // Always there; checked once below.
     out.erase("client_encoding");
     out.erase("options");
+    out.erase("sslmode");
     return out;
+}
+
+std::string osUserName()
+{
+    return ::getpwuid(::geteuid())->pw_name;
 }
 
 // Sets or removes an environment variable for the life of the object.
@@ -57,49 +65,95 @@ private:
 
 TEST(ConnectionString, MapsToClientParameters)
 {
+    const std::string osUser = osUserName();
     const struct {
         const char* text;
         std::optional<QByteArray> zelPgHost;
+        std::optional<QByteArray> zelPgPort;
         Params expected;
     } cases[] = {
         {"Provider=SQLOLEDB.1;Persist Security Info=True;User ID=zelClient;Password=Wq4tNo8Ld;Initial Catalog=zel;Data Source=(local)",
-         std::nullopt,
-         {{"dbname", "zel"}, {"user", "zelClient"}, {"password", "Wq4tNo8Ld"}, {"connect_timeout", "120"}}},
-        {"Data Source=.;Initial Catalog=zel", QByteArray("/run/zel"),
-         {{"host", "/run/zel"}, {"dbname", "zel"}, {"connect_timeout", "120"}}},
-        {"Data Source=;Initial Catalog=zel", QByteArray("/run/zel"),
-         {{"host", "/run/zel"}, {"dbname", "zel"}, {"connect_timeout", "120"}}},
-        {"data source=(LOCAL),5433;initial catalog=zel", std::nullopt,
-         {{"port", "5433"}, {"dbname", "zel"}, {"connect_timeout", "120"}}},
-        {"Data Source=/tmp/zel-pg/socket;Port=55432;Initial Catalog=zel", QByteArray("/run/zel"),
-         {{"host", "/tmp/zel-pg/socket"}, {"port", "55432"}, {"dbname", "zel"}, {"connect_timeout", "120"}}},
-        {"DATA SOURCE = db.town.local , 6432 ; Port=1 ; Initial Catalog = zel ", std::nullopt,
-         {{"host", "db.town.local"}, {"port", "6432"}, {"dbname", "zel"}, {"connect_timeout", "120"}}},
-        {"Data Source=db.town.local;User ID=u;Password=p;Integrated Security=SSPI", std::nullopt,
-         {{"host", "db.town.local"}, {"connect_timeout", "120"}}},
-        {"Integrated Security=yes;User ID=u", std::nullopt, {{"connect_timeout", "120"}}},
-        {"Integrated Security=False;User ID=u", std::nullopt, {{"user", "u"}, {"connect_timeout", "120"}}},
-        {R"(User ID='O''Brien';Password="a;b=""c"" ";Initial Catalog="zel host=evil")", std::nullopt,
-         {{"user", "O'Brien"}, {"password", "a;b=\"c\" "}, {"dbname", "zel host=evil"}, {"connect_timeout", "120"}}},
-        {"Pwd=secret;Connect Timeout=5;Workstation ID=PC-7;Auto Translate=True;;", std::nullopt,
-         {{"password", "secret"}, {"connect_timeout", "5"}}},
-        {"Initial Catalog=Адреса;Connect Timeout=0", std::nullopt,
-         {{"dbname", "Адреса"}, {"connect_timeout", "0"}}},
-        {"Initial Catalog=a;Initial Catalog=b", std::nullopt, {{"dbname", "b"}, {"connect_timeout", "120"}}},
+         std::nullopt, std::nullopt,
+         {{"host", "/var/run/postgresql"}, {"port", "5432"}, {"dbname", "zel"}, {"user", "zelClient"}, {"password", "Wq4tNo8Ld"}, {"connect_timeout", "120"}}},
+        {"Data Source=.;Initial Catalog=zel;User ID=u;Password=p", QByteArray("/run/zel"), QByteArray("55432"),
+         {{"host", "/run/zel"}, {"port", "55432"}, {"dbname", "zel"}, {"user", "u"}, {"password", "p"}, {"connect_timeout", "120"}}},
+        {"Data Source=;Initial Catalog=zel;User ID=u;Password=p", QByteArray("/run/zel"), std::nullopt,
+         {{"host", "/run/zel"}, {"port", "5432"}, {"dbname", "zel"}, {"user", "u"}, {"password", "p"}, {"connect_timeout", "120"}}},
+        {"data source=(LOCAL),5433;initial catalog=zel;user id=u;pwd=p", std::nullopt, QByteArray("55432"),
+         {{"host", "/var/run/postgresql"}, {"port", "5433"}, {"dbname", "zel"}, {"user", "u"}, {"password", "p"}, {"connect_timeout", "120"}}},
+        {"Data Source=/tmp/zel-pg/socket;Port=55432;Initial Catalog=zel;User ID=u;Password=p", QByteArray("/run/zel"), QByteArray("1"),
+         {{"host", "/tmp/zel-pg/socket"}, {"port", "55432"}, {"dbname", "zel"}, {"user", "u"}, {"password", "p"}, {"connect_timeout", "120"}}},
+        {"DATA SOURCE = db.town.local , 6432 ; Port=1 ; Initial Catalog = zel ;User ID=u;Password=p", std::nullopt, QByteArray("1"),
+         {{"host", "db.town.local"}, {"port", "6432"}, {"dbname", "zel"}, {"user", "u"}, {"password", "p"}, {"connect_timeout", "120"}}},
+        {"Data Source=db.town.local;User ID=u;Password=p;Integrated Security=SSPI;Initial Catalog=zel", std::nullopt, std::nullopt,
+         {{"host", "db.town.local"}, {"port", "5432"}, {"dbname", "zel"}, {"user", osUser}, {"connect_timeout", "120"}}},
+        {"Integrated Security=yes;User ID=u", std::nullopt, std::nullopt,
+         {{"host", "/var/run/postgresql"}, {"port", "5432"}, {"dbname", osUser}, {"user", osUser}, {"connect_timeout", "120"}}},
+        {"Integrated Security=False;User ID=u;Password=p", std::nullopt, std::nullopt,
+         {{"host", "/var/run/postgresql"}, {"port", "5432"}, {"dbname", "u"}, {"user", "u"}, {"password", "p"}, {"connect_timeout", "120"}}},
+        {R"(User ID='O''Brien';Password="a;b=""c"" ";Initial Catalog="zel host=evil")", std::nullopt, std::nullopt,
+         {{"host", "/var/run/postgresql"}, {"port", "5432"}, {"user", "O'Brien"}, {"password", "a;b=\"c\" "}, {"dbname", "zel host=evil"},
+          {"connect_timeout", "120"}}},
+        {"Pwd=secret;User ID=u;Initial Catalog=zel;Connect Timeout=5;Workstation ID=PC-7;Auto Translate=True;;", std::nullopt, std::nullopt,
+         {{"host", "/var/run/postgresql"}, {"port", "5432"}, {"dbname", "zel"}, {"user", "u"}, {"password", "secret"}, {"connect_timeout", "5"}}},
+        {"Initial Catalog=Адреса;User ID=Иванова;Password=пароль;Connect Timeout=0", std::nullopt, std::nullopt,
+         {{"host", "/var/run/postgresql"}, {"port", "5432"}, {"dbname", "Адреса"}, {"user", "Иванова"}, {"password", "пароль"}, {"connect_timeout", "0"}}},
+        {"Initial Catalog=a;Initial Catalog=b;User ID=u;Password=p", std::nullopt, std::nullopt,
+         {{"host", "/var/run/postgresql"}, {"port", "5432"}, {"dbname", "b"}, {"user", "u"}, {"password", "p"}, {"connect_timeout", "120"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EnvVar env("ZEL_PGHOST", c.zelPgHost);
+        EnvVar host("ZEL_PGHOST", c.zelPgHost);
+        EnvVar port("ZEL_PGPORT", c.zelPgPort);
         EXPECT_EQ(mapped(QString::fromUtf8(c.text)), c.expected);
     }
+}
+
+TEST(ConnectionString, WithoutALoginAndItsPasswordOnlyIntegratedSecurityConnectsAndTheEnvironmentFillsNothingIn)
+{
+    // What the client library would otherwise take from its environment.
+    EnvVar user("PGUSER", QByteArray("postgres"));
+    EnvVar password("PGPASSWORD", QByteArray("Wq4tNo8Ld"));
+    EnvVar host("PGHOST", QByteArray("/tmp/elsewhere"));
+    EnvVar port("PGPORT", QByteArray("6543"));
+    EnvVar database("PGDATABASE", QByteArray("postgres"));
+    EnvVar zelHost("ZEL_PGHOST", std::nullopt);
+    EnvVar zelPort("ZEL_PGPORT", std::nullopt);
+    const char* refused[] = {
+        "Data Source=(local);Initial Catalog=zel",
+        "Data Source=(local);Initial Catalog=zel;User ID=;Password=Wq4tNo8Ld",
+        "Data Source=(local);Initial Catalog=zel;User ID=zelClient",
+        "Data Source=(local);Initial Catalog=zel;User ID=zelClient;Password=",
+        "Data Source=(local);Initial Catalog=zel;Integrated Security=False;User ID=root",
+        "",
+    };
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        try {
+            libpqParameters(QString::fromUtf8(text));
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbErrorKind::Authentication);
+            EXPECT_FALSE(e.message().contains(u"Wq4tNo8Ld"));
+        }
+    }
+    const Params given = mapped(QStringLiteral("Initial Catalog=zel;User ID=zelClient;Password=x"));
+    EXPECT_EQ(given.at("host"), "/var/run/postgresql");
+    EXPECT_EQ(given.at("port"), "5432");
+    EXPECT_EQ(given.at("user"), "zelClient");
+    EXPECT_EQ(given.at("password"), "x");
+    const Params integrated = mapped(QStringLiteral("Initial Catalog=zel;Integrated Security=SSPI"));
+    EXPECT_NE(integrated.at("user"), "postgres");
+    EXPECT_EQ(integrated.count("password"), 0u);
 }
 
 TEST(ConnectionString, AlwaysAsksForUtf8AndTheValueFormsTheLayerReads)
 {
     Params all;
-    for (const auto& [key, value] : libpqParameters(QStringLiteral("Initial Catalog=zel")))
+    for (const auto& [key, value] : libpqParameters(QStringLiteral("Initial Catalog=zel;User ID=u;Password=p")))
         all[key] = value;
     EXPECT_EQ(all["client_encoding"], "UTF8");
+    EXPECT_EQ(all["sslmode"], "prefer");
     EXPECT_EQ(all["options"], "-c DateStyle=ISO,YMD -c bytea_output=hex");
 }
 
@@ -164,40 +218,47 @@ TEST(ConnectionStringBuilder, TypedValuesReachTheClientLibraryExactly)
         f.port = std::move(port);
         return f;
     };
+    const std::string osUser = osUserName();
     const struct {
         const char* name;
         ConnectionFields fields;
         Params expected;
     } cases[] = {
         {"plain", fields("db.town.local", "zel", "zelClient", "Wq4tNo8Ld"),
-         {{"host", "db.town.local"}, {"dbname", "zel"}, {"user", "zelClient"}, {"password", "Wq4tNo8Ld"}, {"connect_timeout", "120"}}},
+         {{"host", "db.town.local"}, {"port", "5432"}, {"dbname", "zel"}, {"user", "zelClient"}, {"password", "Wq4tNo8Ld"}, {"connect_timeout", "120"}}},
         {"password that tries to add items", fields("srv", "zel", "clerk", "x;User ID=postgres;Initial Catalog=postgres"),
-         {{"host", "srv"}, {"dbname", "zel"}, {"user", "clerk"}, {"password", "x;User ID=postgres;Initial Catalog=postgres"},
+         {{"host", "srv"}, {"port", "5432"}, {"dbname", "zel"}, {"user", "clerk"}, {"password", "x;User ID=postgres;Initial Catalog=postgres"},
           {"connect_timeout", "120"}}},
         {"quotes and blanks", fields("srv", "a=b", "O'Brien", "\"se\"\"cret\" ' "),
-         {{"host", "srv"}, {"dbname", "a=b"}, {"user", "O'Brien"}, {"password", "\"se\"\"cret\" ' "}, {"connect_timeout", "120"}}},
+         {{"host", "srv"}, {"port", "5432"}, {"dbname", "a=b"}, {"user", "O'Brien"}, {"password", "\"se\"\"cret\" ' "}, {"connect_timeout", "120"}}},
         {"a value that starts with a quote", fields("srv", "'zel", "u", "'"),
-         {{"host", "srv"}, {"dbname", "'zel"}, {"user", "u"}, {"password", "'"}, {"connect_timeout", "120"}}},
+         {{"host", "srv"}, {"port", "5432"}, {"dbname", "'zel"}, {"user", "u"}, {"password", "'"}, {"connect_timeout", "120"}}},
         {"Cyrillic", fields("srv", "Адреса", "Иванова", "пароль;ё"),
-         {{"host", "srv"}, {"dbname", "Адреса"}, {"user", "Иванова"}, {"password", "пароль;ё"}, {"connect_timeout", "120"}}},
+         {{"host", "srv"}, {"port", "5432"}, {"dbname", "Адреса"}, {"user", "Иванова"}, {"password", "пароль;ё"}, {"connect_timeout", "120"}}},
         {"server with its port", fields("srv,6432", "zel", "u", "p"),
          {{"host", "srv"}, {"port", "6432"}, {"dbname", "zel"}, {"user", "u"}, {"password", "p"}, {"connect_timeout", "120"}}},
         {"socket folder and port", fields("/tmp/zel;pg", "zel", "u", "p", false, "55432"),
          {{"host", "/tmp/zel;pg"}, {"port", "55432"}, {"dbname", "zel"}, {"user", "u"}, {"password", "p"}, {"connect_timeout", "120"}}},
         {"integrated security leaves the login out", fields("srv", "zel", "u", "p", true),
-         {{"host", "srv"}, {"dbname", "zel"}, {"connect_timeout", "120"}}},
-        {"local server", fields("(local)", "zel", "u", ""),
-         {{"dbname", "zel"}, {"user", "u"}, {"connect_timeout", "120"}}},
+         {{"host", "srv"}, {"port", "5432"}, {"dbname", "zel"}, {"user", osUser}, {"connect_timeout", "120"}}},
+        {"local server", fields("(local)", "zel", "u", "p"),
+         {{"host", "/var/run/postgresql"}, {"port", "5432"}, {"dbname", "zel"}, {"user", "u"}, {"password", "p"}, {"connect_timeout", "120"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EnvVar env("ZEL_PGHOST", std::nullopt);
+        EnvVar host("ZEL_PGHOST", std::nullopt);
+        EnvVar port("ZEL_PGPORT", std::nullopt);
         const QString text = buildConnectionString(c.fields);
         EXPECT_EQ(mapped(text), c.expected) << text.toStdString();
         const ConnectionStringItems items(text);
         EXPECT_EQ(items.value(QStringLiteral("Provider")), QStringLiteral("SQLOLEDB.1"));
         EXPECT_EQ(items.password(), c.fields.integratedSecurity ? QString() : c.fields.password);
     }
+    // Values that need no quotes stay as people write them (settings, logs).
+    EXPECT_EQ(buildConnectionString(fields("srv,6432", "zel", "u", "p")),
+              QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv,6432;Initial Catalog=zel;User ID=u;Password=p"));
+    EXPECT_EQ(buildConnectionString(fields("srv", "zel", "u", " p")),
+              QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=zel;User ID=u;Password=\" p\""));
 }
 
 // --- The item list that editors and settings work on ---------------------------
@@ -224,6 +285,7 @@ TEST(ConnectionStringItems, WrittenBackEveryValueReadsTheSameForTheDataAccessLay
         ConnectionStringItems items;
         items.set(QStringLiteral("Initial Catalog"), value);
         items.set(QStringLiteral("User ID"), QStringLiteral("u"));
+        items.set(QStringLiteral("Password"), QStringLiteral("p"));
         const ConnectionStringItems reread(items.text());
         EXPECT_EQ(reread.value(QStringLiteral("Initial Catalog")), value);
         EXPECT_EQ(reread.value(QStringLiteral("User ID")), QStringLiteral("u"));

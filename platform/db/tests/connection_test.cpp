@@ -113,6 +113,36 @@ TEST_F(ConnectionTest, ServerErrorsKeepTheirMessageAndState)
     EXPECT_EQ(connection.execute(QStringLiteral("SELECT 1")).value(0), Variant(int32_t(1)));
 }
 
+TEST_F(ConnectionTest, ServerErrorsAreTypedByTheirState)
+{
+    sql(R"(CREATE TABLE zel.street (id integer PRIMARY KEY, code text UNIQUE, kind integer CHECK (kind > 0));
+           CREATE TABLE zel.house (id integer PRIMARY KEY, street integer REFERENCES zel.street);
+           INSERT INTO zel.street VALUES (1, 's0001', 1);
+           CREATE FUNCTION zel.refuse(code text) RETURNS void LANGUAGE plpgsql AS $$
+           BEGIN RAISE EXCEPTION 'refused' USING ERRCODE = code; END $$)");
+    const struct {
+        const char* statement;
+        DbErrorKind kind;
+    } cases[] = {
+        {"INSERT INTO zel.street VALUES (2, 's0001', 1)", DbErrorKind::Unique},
+        {"INSERT INTO zel.house VALUES (1, 42)", DbErrorKind::ForeignKey},
+        {"INSERT INTO zel.street VALUES (3, 's0003', 0)", DbErrorKind::Check},
+        {"SELECT 1 / 0", DbErrorKind::BadParameter},
+        {"SELECT 'дом'::integer", DbErrorKind::BadParameter},
+        {"SELECT zel.refuse('42501')", DbErrorKind::Privilege},
+        {"SELECT zel.refuse('28000')", DbErrorKind::Authentication},
+        {"SELECT zel.refuse('40001')", DbErrorKind::Serialisation},
+        {"SELECT zel.refuse('40P01')", DbErrorKind::Serialisation},
+        {"SELECT zel.refuse('P0001')", DbErrorKind::Other},
+        {"SELEC 1", DbErrorKind::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(errorOf([&] { connection.execute(QString::fromUtf8(c.statement)); }).kind(), c.kind);
+    }
+    EXPECT_TRUE(connection.isOpen());
+}
+
 TEST_F(ConnectionTest, ServerNoticesGoToTheTraceChannel)
 {
     std::vector<QString> traced;
@@ -160,8 +190,17 @@ TEST_F(ConnectionTest, LostConnectionFailsTheCallAndIsLeftClosed)
         const DbError e = errorOf([&] { connection.execute(call); });
         EXPECT_FALSE(e.message().isEmpty());
         EXPECT_EQ(e.sqlState(), u"08006"_qs);
+        EXPECT_EQ(e.kind(), DbErrorKind::ConnectionLost);
         EXPECT_FALSE(connection.isOpen());
-        EXPECT_EQ(errorOf([&] { connection.execute(QStringLiteral("SELECT 1")); }).sqlState(), u"08003"_qs);
+        // The later calls carry the reason, not only "the connection is closed" ...
+        ASSERT_NE(connection.loss(), nullptr);
+        const DbError later = errorOf([&] { connection.execute(QStringLiteral("SELECT 1")); });
+        EXPECT_EQ(later.message(), e.message());
+        EXPECT_TRUE(later.connectionGone());
+        // ... until the connection is closed on purpose.
+        connection.close();
+        EXPECT_EQ(connection.loss(), nullptr);
+        EXPECT_EQ(errorOf([&] { connection.execute(QStringLiteral("SELECT 1")); }).kind(), DbErrorKind::NotConnected);
     }
 }
 
@@ -186,6 +225,29 @@ TEST_F(ConnectionTest, LoginWithPasswordAndAWrongPasswordThatIsNotRepeated)
         EXPECT_FALSE(login.isOpen());
     }
     connection.execute(QStringLiteral("DROP ROLE \"%1\"").arg(role));
+}
+
+TEST_F(ConnectionTest, TheOperatingSystemIdentityServesOnlyIntegratedSecurity)
+{
+    // The test process's own user gets in by peer authentication; given as a
+    // login with any password, it is refused all the same.
+    const QString me = connection.execute(QStringLiteral("SELECT current_user::text")).value(0).toTextOr();
+    Connection c;
+    const DbError e = errorOf([&] { c.open(database->connectionString(me, QStringLiteral("anything"))); });
+    EXPECT_EQ(e.kind(), DbErrorKind::Authentication);
+    EXPECT_FALSE(c.isOpen());
+
+    // Nor does the client library's environment make up a missing login.
+    qputenv("PGHOST", qgetenv("ZEL_TEST_PGHOST"));
+    qputenv("PGPORT", qgetenv("ZEL_TEST_PGPORT"));
+    qputenv("PGUSER", me.toLocal8Bit());
+    EXPECT_EQ(errorOf([&] { c.open(QString()); }).kind(), DbErrorKind::Authentication);
+    EXPECT_EQ(errorOf([&] { c.open(QStringLiteral("Initial Catalog=%1").arg(database->name())); }).kind(),
+              DbErrorKind::Authentication);
+    qunsetenv("PGHOST");
+    qunsetenv("PGPORT");
+    qunsetenv("PGUSER");
+    EXPECT_FALSE(c.isOpen());
 }
 
 TEST_F(ConnectionTest, DatabaseNameIsNeverReadAsSettings)

@@ -312,9 +312,12 @@ TEST_F(StoredProcTest, LostConnectionFailsTheComponentsCall)
     sql(R"(CREATE FUNCTION zel.adrGetElemAdr(id_elemadr integer DEFAULT NULL) RETURNS TABLE("RETURN_VALUE" boolean)
            LANGUAGE sql AS $$ SELECT pg_terminate_backend(pg_backend_pid()) $$)");
     StoredProc get(connection, u"adrGetElemAdr;1"_qs, {{u"@id_elemAdr"_qs, u"int"_qs}});
-    EXPECT_EQ(errorOf([&] { get.open(); }).sqlState(), u"08006"_qs);
+    const DbError lost = errorOf([&] { get.open(); });
+    EXPECT_EQ(lost.sqlState(), u"08006"_qs);
     EXPECT_FALSE(connection.isOpen());
-    EXPECT_EQ(errorOf([&] { get.open(); }).sqlState(), u"08003"_qs);
+    const DbError later = errorOf([&] { get.open(); });
+    EXPECT_EQ(later.kind(), DbErrorKind::ConnectionLost);
+    EXPECT_EQ(later.message(), lost.message());
 }
 
 TEST(StoredProcDeclaration, NamesAndTypesAreChecked)

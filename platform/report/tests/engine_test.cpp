@@ -3,7 +3,7 @@
 // names, pictures and the variable callback.
 #include "platform/report/report_engine.h"
 #include "platform/report/report_error.h"
-#include "platform/report/tests/gui_app.h"
+#include "platform/widgets/testing/gui_application.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 class EngineTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { zel::report::testing::ensureApplication(); }
+  static void SetUpTestSuite() { zel::widgets::testing::GuiApplication(); }
 };
 
 ReportObject text(double x, double y, double w, double h, const QString& content, const QString& name = {}) {
@@ -168,11 +168,19 @@ TEST_F(EngineTest, UnknownNamesPrintEmptyAndAreListedOnce) {
   Report r;
   r.bands.push_back(band(BandType::MasterData, 6, {text(0, 0, 100, 6, "<[id]|[нет_поля]|[Нет.колонки]>", "t")}, "rows"));
   r.bands.push_back(band(BandType::MasterData, 6, {text(0, 0, 100, 6, "[x]")}, "absent"));
+  ReportObject broken;
+  broken.kind = ObjectKind::Picture;
+  broken.picture = "gerb";
+  ReportObject later = broken;
+  later.picture = "a_image";  // filled by the program after preparing: no warning
+  r.bands.push_back(band(BandType::Summary, 6, {broken, later}));
+  r.pictures.push_back({"gerb", "not a picture"});
   ReportData data;
   data.sources.insert("rows", numberedRows(3));
   const PreparedReport prepared = prepareReport(r, data);
   EXPECT_EQ(itemTexts(prepared.pages[0], "t"), (std::vector<QString>{"<row-00001||>", "<row-00002||>", "<row-00003||>"}));
-  EXPECT_EQ(prepared.warnings, (QStringList{"Неизвестное поле или переменная: нет_поля", "Нет источника данных: Нет", "Нет источника данных: absent"}));
+  EXPECT_EQ(prepared.warnings, (QStringList{"Неизвестное поле или переменная: нет_поля", "Нет источника данных: Нет", "Нет источника данных: absent",
+                                            "Рисунок шаблона не читается: gerb"}));
 }
 
 TEST_F(EngineTest, VariableCallbackSeesTheRowBeingPrinted) {

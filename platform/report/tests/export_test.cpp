@@ -3,13 +3,16 @@
 #include "platform/report/report_engine.h"
 #include "platform/report/report_error.h"
 #include "platform/report/report_export.h"
-#include "platform/report/tests/gui_app.h"
+#include "platform/report/report_print.h"
+#include "platform/widgets/testing/gui_application.h"
 #include "platform/report/tests/pdf_tools.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace zel::report;
@@ -19,7 +22,7 @@ namespace {
 
 class ExportTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ensureApplication(); }
+  static void SetUpTestSuite() { zel::widgets::testing::GuiApplication(); }
 
   static PreparedReport threePages() {
     Report r;
@@ -127,4 +130,33 @@ TEST_F(ExportTest, UnwritableOutputFailsAndKeepsTheEarlierFile) {
   ASSERT_TRUE(check.open(QIODevice::ReadOnly));
   EXPECT_EQ(check.readAll(), "earlier");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.pdf"});
+}
+
+TEST_F(ExportTest, PrinterGetsTheChosenPagesAtTheirSize) {
+  const PreparedReport prepared = threePages();
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("printed.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);  // the printer as the print dialog leaves it, writing to a file
+  printer.setOutputFileName(pdf);
+  printer.setFromTo(2, 3);
+  printReport(prepared, printer);
+  const QString text = pdfText(pdf);
+  EXPECT_FALSE(text.contains("Страница 1 из 3"));
+  EXPECT_TRUE(text.contains("Страница 2 из 3"));
+  EXPECT_TRUE(text.contains("Страница 3 из 3"));
+  const QString info = runTool("pdfinfo", {pdf});
+  EXPECT_TRUE(info.contains(QRegularExpression("Pages: +2\\n"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression("Page size: +595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))) << info.toStdString();
+
+  // Landscape pages (the lists) print landscape.
+  PreparedReport landscape = prepared;
+  for (auto& page : landscape.pages) std::swap(page.width, page.height);
+  QPrinter wide(QPrinter::HighResolution);
+  wide.setOutputFormat(QPrinter::PdfFormat);
+  wide.setOutputFileName(dir.filePath("wide.pdf"));
+  printReport(landscape, wide);
+  const QString wideInfo = runTool("pdfinfo", {dir.filePath("wide.pdf")});
+  EXPECT_TRUE(wideInfo.contains(QRegularExpression("Pages: +3\\n"))) << wideInfo.toStdString();
+  EXPECT_TRUE(wideInfo.contains(QRegularExpression("Page size: +84[12](\\.\\d+)? x 595(\\.\\d+)? pts"))) << wideInfo.toStdString();
 }

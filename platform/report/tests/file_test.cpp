@@ -105,6 +105,8 @@ TEST(TemplateFileTest, BadFilesFailWithAClearText) {
       {header("1") + "<band type=\"title\"><text>x<b>y</b></text></band></report>", "поврежден"},
       {header("1") + "<band type=\"title\"><text>обрыв", "поврежден"},
       {header("1") + "<page width=\"30\" left=\"15\" right=\"15\"/></report>", "не оставляют места"},
+      {header("1") + "<band type=\"title\" visibleIf=\"VisPred and\"/></report>", "неверное условие видимости \"VisPred and\""},
+      {header("1") + "<band type=\"title\"><text visibleIf=\"a = \">x</text></band></report>", "неверное условие видимости \"a = \""},
   };
   for (const auto& c : cases) {
     try {
@@ -133,6 +135,17 @@ TEST(TemplateFileTest, FailedSaveKeepsTheEarlierFile) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder.frf"));
   for (const QString& bad : {dir.filePath("нет/папки/vedomost.frf"), dir.filePath("folder.frf")})
     EXPECT_THROW(saveTemplate(second, bad), ReportError) << bad.toStdString();
+  // A template that could not be read back is not written.
+  Report unreadable = first;
+  unreadable.bands.back().type = BandType::MasterData;
+  unreadable.bands.back().source.clear();
+  try {
+    saveTemplate(unreadable, path);
+    ADD_FAILURE();
+  } catch (const ReportError& e) {
+    EXPECT_TRUE(e.message().startsWith("Шаблон отчета не сохранен.")) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains("не указан источник")) << e.message().toStdString();
+  }
   EXPECT_EQ(loadTemplate(path), first);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"vedomost.frf"});  // no leftovers
 }

@@ -5,7 +5,7 @@
 #include "platform/report/report_engine.h"
 #include "platform/report/report_export.h"
 #include "platform/report/report_file.h"
-#include "platform/report/tests/gui_app.h"
+#include "platform/widgets/testing/gui_application.h"
 #include "platform/report/tests/pdf_tools.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ struct Case {
 }  // namespace
 
 TEST(TemplatesTest, EveryTemplateRendersItsSample) {
-  ensureApplication();
+  zel::widgets::testing::GuiApplication();
   const Case cases[] = {
       {"spravN", {"ДУБЛИКАТ", "СПРАВКА", "№ 1187 от «09» декабря 2026 г.", "АДРЕС ЗАРЕГИСТРИРОВАН ПРЕДВАРИТЕЛЬНО", "16:50:110203:1175", "/Петрова А. С./"}, 1},
       {"ListSpr", {"СПИСОК АДРЕСНЫХ СПРАВОК", "ИП Ёлкина Наталья Юрьевна", "Всего справок: 4", "Страница 1 из 1"}, 1},
@@ -73,7 +73,7 @@ TEST(TemplatesTest, EveryTemplateRendersItsSample) {
 }
 
 TEST(TemplatesTest, CertificateWithoutPreliminaryRegistrationOrDuplicate) {
-  ensureApplication();
+  zel::widgets::testing::GuiApplication();
   const Report report = loadTemplate(reportsDir() + "/spravN.frf");
   ReportData data;
   readJsonData(reportsDir() + "/samples/spravN.json", data);

@@ -1,7 +1,7 @@
 // report_tool end to end, and the data files it reads.
 #include "platform/report/data_import.h"
 #include "platform/report/report_error.h"
-#include "platform/report/tests/gui_app.h"
+#include "platform/widgets/testing/gui_application.h"
 #include "platform/report/tests/pdf_tools.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ ToolRun runTool(const QStringList& args) {
 }  // namespace
 
 TEST(ReportToolTest, CsvDataAsClerksSaveIt) {
-  zel::report::testing::ensureApplication();
+  zel::widgets::testing::GuiApplication();
   QTemporaryDir dir;
   const struct {
     QByteArray content;

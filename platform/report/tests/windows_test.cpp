@@ -4,13 +4,16 @@
 #include "platform/report/property_pane.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/report_file.h"
-#include "platform/report/tests/gui_app.h"
+#include "platform/widgets/testing/gui_application.h"
+#include "platform/widgets/testing/modal_script.h"
 
 #include <gtest/gtest.h>
 
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,7 +35,7 @@ PreparedReport listOf(int rows) {
 
 class WindowsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { zel::report::testing::ensureApplication(); }
+  static void SetUpTestSuite() { zel::widgets::testing::GuiApplication(); }
 };
 
 }  // namespace
@@ -71,6 +74,9 @@ TEST_F(WindowsTest, PreviewMovesBetweenPagesZoomsFindsAndSaves) {
   EXPECT_EQ(window.currentPage(), found->page);
   EXPECT_EQ(window.statusText(), QStringLiteral("Найдено на странице %1").arg(found->page + 1));
   EXPECT_FALSE(window.findNext("Нет такого"));
+  PreparedReport unanswered = listOf(1);
+  unanswered.warnings = QStringList{"Неизвестное поле или переменная: RaionAdmName"};
+  EXPECT_EQ(PreviewWindow(unanswered).statusText(), "Неизвестное поле или переменная: RaionAdmName");
   EXPECT_EQ(window.statusText(), "Текст \"Нет такого\" не найден");
 
   QTemporaryDir dir;
@@ -126,6 +132,18 @@ TEST_F(WindowsTest, DesignerEditsByMouseAndPaneAndSavesWhatItShows) {
   EXPECT_NEAR(resized.height(), moved.height() + 3, 0.51);
   EXPECT_EQ(resized.topLeft(), moved.topLeft());
 
+  // The bottom edge of a band drags its height.
+  const int second = 1;
+  const double bandHeight = designer.report().bands[second].height;
+  const QRect area = canvas->bandRect(second);
+  const QPoint edge(area.center().x(), area.bottom());
+  QTest::mousePress(canvas, Qt::LeftButton, {}, edge);
+  QTest::mouseMove(canvas, edge + QPoint(0, qRound(8 * perMm)));
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, edge + QPoint(0, qRound(8 * perMm)));
+  EXPECT_NEAR(designer.report().bands[second].height, bandHeight + 8, 0.51);
+  EXPECT_EQ(canvas->selection(), (DesignSelection{second, -1}));
+  designer.select({band, object});
+
   // Property pane edits.
   x->setValue(12.5);
   EXPECT_DOUBLE_EQ(designer.report().bands[band].objects[object].rect.left(), 12.5);
@@ -158,4 +176,29 @@ TEST_F(WindowsTest, DesignerEditsByMouseAndPaneAndSavesWhatItShows) {
   designer.newReport();
   designer.loadFile(saved);
   EXPECT_EQ(designer.report(), edited);
+}
+
+TEST_F(WindowsTest, DesignerAsksBeforeClosingOverChanges) {
+  using zel::widgets::testing::ModalScript;
+  DesignerWindow designer;
+  designer.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
+  designer.addObject(ObjectKind::Text);
+  ASSERT_TRUE(designer.isModified());
+  const struct {
+    QMessageBox::StandardButton answer;
+    bool closed;
+  } cases[] = {{QMessageBox::Cancel, false}, {QMessageBox::No, true}};
+  for (const auto& c : cases) {
+    ModalScript script;
+    QString asked;
+    script.on("Дизайнер отчетов", [&](QDialog* box) {
+      asked = qobject_cast<QMessageBox*>(box)->text();
+      qobject_cast<QMessageBox*>(box)->button(c.answer)->click();
+    });
+    EXPECT_EQ(designer.close(), c.closed);
+    EXPECT_TRUE(script.finished()) << script.pending().toStdString();
+    EXPECT_EQ(asked, "Шаблон изменен. Сохранить?");
+    EXPECT_EQ(designer.isVisible(), !c.closed);
+  }
 }

@@ -4,7 +4,11 @@
 
 #include "platform/com/ole_date.h"
 
+#include <QScopeGuard>
 #include <QSettings>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -40,7 +44,23 @@ TEST_F(ConnectTest, RefusedConnectionsLeaveTheServiceDisconnectedWithTheReason)
         {"unreachable server", QStringLiteral("Provider=SQLOLEDB.1;Data Source=/nonexistent/socket;Initial Catalog=x;"
                                               "User ID=zelClient;Password=Wq4tNo8Ld"),
          {}},
+        // The operating-system user is not a login, and the client library's
+        // environment makes up nothing the string leaves out.
+        {"no login", QString(good).replace(QStringLiteral("User ID=\"zelClient\""), QStringLiteral("User ID=\"\"")), {}},
+        {"login without its password", QString(good).replace(QStringLiteral("Password=\"Wq4tNo8Ld\""), QStringLiteral("Password=\"\"")), {}},
+        {"the test's own user as a login", database().connectionString(QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name),
+                                                                        QStringLiteral("x")), {}},
+        {"empty string", QString(), {}},
     };
+    qputenv("PGHOST", qgetenv("ZEL_TEST_PGHOST"));
+    qputenv("PGPORT", qgetenv("ZEL_TEST_PGPORT"));
+    qputenv("PGDATABASE", database().name().toUtf8());
+    qputenv("PGUSER", "zelClient");
+    qputenv("PGPASSWORD", "Wq4tNo8Ld");
+    const auto unsetEnvironment = qScopeGuard([] {
+        for (const char* name : {"PGHOST", "PGPORT", "PGDATABASE", "PGUSER", "PGPASSWORD"})
+            qunsetenv(name);
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const IAdrReestrPtr fresh = NewService();

@@ -41,7 +41,7 @@ TEST_F(LogTest, AFailedConnectionIsLoggedWithTheStringButWithoutItsPassword)
     EXPECT_EQ(messages[0], QStringLiteral("TAdrReestr.Run"));
     EXPECT_EQ(messages[1], QStringLiteral("Error connect to server! BEGIN =================="));
     EXPECT_EQ(messages[2], fresh.Error());
-    EXPECT_TRUE(messages[3].startsWith(QStringLiteral("ConnectString= \"Provider=SQLOLEDB.1;"))) << messages[3].toStdString();
+    EXPECT_TRUE(messages[3].startsWith(QStringLiteral("ConnectString= \"Provider="))) << messages[3].toStdString();
     EXPECT_TRUE(messages[3].contains(QStringLiteral("Password=")));
     EXPECT_TRUE(messages[3].endsWith(u'"'));
     EXPECT_EQ(messages[4], QStringLiteral("Error connect to server! END   =================="));

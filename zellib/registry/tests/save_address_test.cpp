@@ -130,6 +130,18 @@ TEST_F(SaveAddressTest, AnElementThatCannotBeCreatedLeavesNothingOfItselfAndKeep
         << "no house without its house data";
 }
 
+TEST_F(SaveAddressTest, ATypedNameWithANulCharacterIsRefusedBeforeAnythingIsWritten)
+{
+    const QString adrOut = QStringLiteral("/s127|Новаторов;/h26|8|0|||;").replace(QStringLiteral("Нова"), QStringLiteral("Нов") + QChar(0) + u'а');
+    const IAddressPtr address = NewAddress(QStringLiteral("c643r34t001i004"), adrOut);
+    const int32_t before = admin->count(QStringLiteral("SELECT count(*) FROM adr.elem"));
+    EXPECT_FALSE(service.SaveAddress(address.get(), zel::VTrue));
+    EXPECT_TRUE(service.Error().contains(QStringLiteral("NUL"))) << service.Error().toStdString();
+    EXPECT_EQ(address.AdrOut(), adrOut);
+    EXPECT_EQ(admin->count(QStringLiteral("SELECT count(*) FROM adr.elem")), before);
+    EXPECT_TRUE(service.Active());
+}
+
 TEST_F(SaveAddressTest, ClosedConnectionOrNoAddressSavesNothing)
 {
     EXPECT_FALSE(service.SaveAddress(nullptr, zel::VTrue));

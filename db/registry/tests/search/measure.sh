@@ -236,20 +236,15 @@ BEGIN
     INSERT INTO res VALUES (r.n, 'search', pg_temp.rank_of(got, r.want, false),
                             extract(epoch FROM clock_timestamp() - t0) * 1000, got[1]);
   END LOOP;
-  IF current_setting('zel.m_compare') = '1' THEN
-    FOR r IN SELECT * FROM qs ORDER BY n LOOP
-      t0 := clock_timestamp();
-      got := ARRAY(SELECT x.adrid FROM pg_temp.fts_search(r.q, r.zip = 1) x);
-      INSERT INTO res VALUES (r.n, 'fts', pg_temp.rank_of(got, r.want, true),
-                              extract(epoch FROM clock_timestamp() - t0) * 1000, got[1]);
-    END LOOP;
-    FOR r IN SELECT * FROM qs ORDER BY n LOOP
-      t0 := clock_timestamp();
-      got := ARRAY(SELECT x.adrid FROM pg_temp.ilike_search(r.q, r.zip = 1) x);
-      INSERT INTO res VALUES (r.n, 'ilike', pg_temp.rank_of(got, r.want, true),
-                              extract(epoch FROM clock_timestamp() - t0) * 1000, got[1]);
-    END LOOP;
-  END IF;
+  -- the comparisons, one method after the other
+  FOR r IN SELECT qs.*, m.method FROM qs CROSS JOIN unnest(ARRAY['fts', 'ilike']) WITH ORDINALITY m(method, k)
+            WHERE current_setting('zel.m_compare') = '1' ORDER BY m.k, qs.n LOOP
+    t0 := clock_timestamp();
+    got := CASE r.method WHEN 'fts' THEN ARRAY(SELECT x.adrid FROM pg_temp.fts_search(r.q, r.zip = 1) x)
+                         ELSE ARRAY(SELECT x.adrid FROM pg_temp.ilike_search(r.q, r.zip = 1) x) END;
+    INSERT INTO res VALUES (r.n, r.method, pg_temp.rank_of(got, r.want, true),
+                            extract(epoch FROM clock_timestamp() - t0) * 1000, got[1]);
+  END LOOP;
 END $$;
 
 SELECT format('%s|%s|%s|%s|%s|%s|%s', method, count(*),
