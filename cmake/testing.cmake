@@ -5,7 +5,9 @@
 #   program run with the test registration file, offscreen Qt and the Python
 #   module on PYTHONPATH. With the label "db" it also gets the throw-away
 #   PostgreSQL cluster: ZEL_TEST_PGHOST (socket folder) and ZEL_TEST_PGPORT,
-#   with the template databases zel_registry_fixture and zel_registry_empty.
+#   with the template databases zel_registry_fixture and zel_registry_empty,
+#   and zel_cert_fixture (the certificate test fixture, linked to the
+#   registry fixture's copy zel_cert_registry).
 # zel_add_python_test(<name> <script.py> [LABELS ...]): a Python test run by
 #   /usr/bin/python3, same environment.
 set(ZEL_TEST_REGISTRY ${CMAKE_BINARY_DIR}/test-classes.reg)
@@ -56,9 +58,11 @@ function(zel_add_python_test name script)
   zel_test_properties(${name} "${T_LABELS}")
 endfunction()
 
-# The database's own tests run on a cluster of their own.
-add_test(NAME registry_sql_tests COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-db.sh)
+# The databases' own tests run on clusters of their own.
+add_test(NAME registry_sql_tests COMMAND ${CMAKE_COMMAND} -E env ZEL_TEST_DB_ONLY=registry ${CMAKE_SOURCE_DIR}/scripts/test-db.sh)
 set_tests_properties(registry_sql_tests PROPERTIES LABELS "db;sql" TIMEOUT 900)
+add_test(NAME certificate_sql_tests COMMAND ${CMAKE_COMMAND} -E env ZEL_TEST_DB_ONLY=certificates ${CMAKE_SOURCE_DIR}/scripts/test-db.sh)
+set_tests_properties(certificate_sql_tests PROPERTIES LABELS "db;sql" TIMEOUT 600)
 
 # Called once at the end of the top-level list file: registers every server
 # library in the test registration file before the tests run.

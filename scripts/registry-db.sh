@@ -31,9 +31,6 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 sqldir=$root/db/registry
-PSQL=${ZEL_PSQL:-/usr/lib/postgresql/15/bin/psql}
-PY=${ZEL_PYTHON:-/usr/bin/python3}
-[ -x "$PY" ] || PY=python3
 
 export ZEL_CLIENT_LOGIN=${ZEL_CLIENT_LOGIN:-zelClient}
 export ZEL_CLIENT_PASSWORD=${ZEL_CLIENT_PASSWORD:-Wq4tNo8Ld}
@@ -42,50 +39,17 @@ export ZEL_APPROLE_PASSWORD=${ZEL_APPROLE_PASSWORD:-Wq4tNo8Ld}
 
 die() { echo "registry-db: $*" >&2; exit 1; }
 
-if [ "${1:-}" = "--dir" ]; then
-  [ $# -ge 2 ] || die "--dir needs a folder"
-  eval "$("$here/pg-cluster.sh" env "$2")"
-  export PGHOST PGPORT
-  shift 2
-fi
-export PGUSER=${PGUSER:-$(id -un)}
-
-psql_admin() { PGOPTIONS="-c client_min_messages=warning" "$PSQL" -X -q -v ON_ERROR_STOP=1 "$@"; }
-
-db_exists() {
-  [ "$(psql_admin -d postgres -Atc "SELECT 1 FROM pg_database WHERE datname = '$(printf %s "$1" | sed "s/'/''/g")'")" = 1 ]
-}
-
-check_name() {
-  [[ $1 =~ ^[A-Za-z_][A-Za-z0-9_]{0,62}$ ]] || die "database name '$1' is not allowed (letters, digits, _)"
-}
-
-scram_verifier() {
-  "$PY" - <<'PY'
-import base64, hashlib, hmac, os
-pw = os.environ["ZEL_CLIENT_PASSWORD"].encode("utf-8")
-salt = os.urandom(16)
-it = 4096
-salted = hashlib.pbkdf2_hmac("sha256", pw, salt, it)
-ck = hmac.new(salted, b"Client Key", "sha256").digest()
-sk = hmac.new(salted, b"Server Key", "sha256").digest()
-b = lambda x: base64.b64encode(x).decode()
-print(f"SCRAM-SHA-256${it}:{b(salt)}${b(hashlib.sha256(ck).digest())}:{b(sk)}")
-PY
-}
+. "$here/db-common.sh"   # (takes --dir DIR from the arguments)
 
 cmd_roles() {
   {
     echo '\getenv login ZEL_CLIENT_LOGIN'
     echo '\getenv verifier ZEL_SCRAM'
     cat "$sqldir/roles.sql"
-  } | ZEL_SCRAM=$(scram_verifier) psql_admin -d postgres -f - >/dev/null
+  } | ZEL_SCRAM=$(scram_verifier ZEL_CLIENT_PASSWORD) psql_admin -d postgres -f - >/dev/null
 }
 
-cmd_drop() {
-  check_name "$1"
-  psql_admin -d postgres -c "DROP DATABASE IF EXISTS \"$1\" WITH (FORCE)"
-}
+cmd_drop() { drop_db "$1"; }
 
 cmd_demo() {
   local db=$1; shift
@@ -135,14 +99,7 @@ cmd_create() {
   fi
 }
 
-cmd_copy() {
-  check_name "$1"; check_name "$2"
-  db_exists "$1" || die "database '$1' does not exist"
-  if db_exists "$2"; then cmd_drop "$2"; fi
-  psql_admin -d postgres -c "CREATE DATABASE \"$2\" TEMPLATE \"$1\" OWNER zel_owner"
-  # rights on the database itself are not copied with it
-  psql_admin -d postgres -c "REVOKE ALL ON DATABASE \"$2\" FROM PUBLIC" -c "GRANT CONNECT ON DATABASE \"$2\" TO zel_app"
-}
+cmd_copy() { copy_db "$1" "$2" zel_owner zel_app; }
 
 [ $# -ge 1 ] || die "usage: $0 [--dir DIR] roles|create|demo|copy|drop ..."
 cmd=$1; shift

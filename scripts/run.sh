@@ -3,10 +3,19 @@
 # the current user, starts (or reuses) the local registry database with the
 # demo municipality and opens libprobe connected to it.
 #
+# Usage: scripts/run.sh [regadmin]
+#   regadmin  opens the administrator's launcher instead, its server and
+#             database fields on that registry ("Подключиться" connects).
+#
 # Environment: ZEL_RUN_DIR (default .run: the local cluster lives in
 # .run/pg), ZEL_PGPORT (default 55432), ZEL_REGISTRY_DB (default VezU_dudovu,
 # the database libprobe connects to by default).
 set -euo pipefail
+program="${1:-libprobe}"
+case "$program" in
+  libprobe|regadmin) ;;
+  *) echo "usage: $0 [regadmin]" >&2; exit 2 ;;
+esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZEL_BUILD_DIR:-$root/build}"
 cluster="${ZEL_RUN_DIR:-$root/.run}/pg"
@@ -30,9 +39,13 @@ echo "Registry database: $database on socket $PGHOST, port $PGPORT (stop it with
 # "Data Source=(local)" is this cluster's socket.
 export ZEL_PGHOST="$PGHOST" ZEL_PGPORT="$PGPORT"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "libprobe needs a display. Without one, run it under a virtual display, for example:"
-  echo "  xvfb-run -a $0"
+  echo "$program needs a display. Without one, run it under a virtual display, for example:"
+  echo "  xvfb-run -a $0 $*"
   exit 1
+fi
+if [ "$program" = regadmin ]; then
+  # "(local)" with the cluster's port; Windows identification is the OS user.
+  exec "$build/bin/regadmin" --server "(local),$PGPORT" --database "$database"
 fi
 # The client login's password comes from the settings (default), not the command line.
 exec "$build/bin/libprobe" --connect \

@@ -6,9 +6,13 @@
 # accuracy of the free-text search on the demo municipality, stops the
 # cluster and exits non-zero on any failure.
 #
+# The certificate database's tests (db/certificates/tests) run the same way
+# on a certificate database linked to a copy of the registry fixture.
+#
 # Usage: scripts/test-db.sh [CLUSTER_DIR]
 #   Without CLUSTER_DIR a temporary folder is used and removed afterwards.
 #   ZEL_PGPORT picks the port; by default a free one is chosen.
+#   ZEL_TEST_DB_ONLY=registry or =certificates runs that database's tests only.
 # Works as root (the server then runs as "postgres") and as a normal user.
 set -uo pipefail
 
@@ -71,6 +75,7 @@ report() {  # name, output file, exit status
 shopt -s nullglob
 n=0
 for t in "$tests"/t[0-9]*.sql; do
+  [ "${ZEL_TEST_DB_ONLY:-}" = certificates ] && continue
   n=$((n + 1))
   db=zel_test_$n
   "$here/registry-db.sh" copy zel_test_tmpl "$db" >/dev/null || { echo "test-db: copy failed" >&2; exit 1; }
@@ -82,6 +87,7 @@ for t in "$tests"/t[0-9]*.sql; do
 done
 
 for t in "$tests"/s[0-9]*.sh; do
+  [ "${ZEL_TEST_DB_ONLY:-}" = certificates ] && continue
   n=$((n + 1))
   db=zel_test_$n
   "$here/registry-db.sh" copy zel_test_tmpl "$db" >/dev/null || exit 1
@@ -92,11 +98,38 @@ for t in "$tests"/s[0-9]*.sh; do
   "$here/registry-db.sh" drop "$db" >/dev/null
 done
 
+# The certificate database, linked to a copy of the registry fixture.
+cert_tests=$root/db/certificates/tests
+if [ "${ZEL_TEST_DB_ONLY:-}" = registry ]; then
+  :
+elif "$here/registry-db.sh" copy zel_test_tmpl zel_cert_registry >/dev/null \
+   && "$here/cert-db.sh" create zel_cert_tmpl --replace --registry zel_cert_registry >/dev/null \
+   && q -d zel_cert_tmpl -f "$cert_tests/fixture.sql" >/dev/null \
+   && q -d zel_cert_tmpl -c "CREATE SCHEMA tap; CREATE EXTENSION pgtap SCHEMA tap" >/dev/null; then
+  for t in "$cert_tests"/t[0-9]*.sql "$cert_tests"/s[0-9]*.sh; do
+    n=$((n + 1))
+    db=zel_test_$n
+    "$here/cert-db.sh" copy zel_cert_tmpl "$db" >/dev/null || exit 1
+    out=$(mktemp)
+    case $t in
+      *.sql) PGOPTIONS="$PGOPTIONS -c search_path=tap,public" "$PSQL" -X -q -At -v ON_ERROR_STOP=1 -d "$db" -f "$t" >"$out" 2>&1 ;;
+      *.sh) ZEL_TEST_DB=$db bash "$t" >"$out" 2>&1 ;;
+    esac
+    report "certificates/$(basename "$t")" "$out" $?
+    rm -f "$out"
+    "$here/cert-db.sh" drop "$db" >/dev/null
+  done
+else
+  echo "FAIL certificate database (schema, link or fixture load failed)"; failed=$((failed + 1))
+fi
+
 # Search accuracy on the demo municipality: the committed query set was made
 # from it (db/registry/tests/search/make_queries.py); latency is not judged
 # here (bench/search/run.sh measures it).
 n=$((n + 1))
-if "$here/registry-db.sh" create zel_test_demo --replace --demo >/dev/null; then
+if [ "${ZEL_TEST_DB_ONLY:-}" = certificates ]; then
+  :
+elif "$here/registry-db.sh" create zel_test_demo --replace --demo >/dev/null; then
   out=$(mktemp)
   "$tests/search/measure.sh" --no-ilike --tap --min-top1 0.95 --min-top5 0.99 zel_test_demo >"$out" 2>&1
   report "search accuracy on the demo registry" "$out" $?

@@ -1,7 +1,6 @@
 // The classes that ZelForm3 serves, registered in the process when the library loads.
-#include "ZelForm3_stubs.h"
-
 #include "version.h"
+#include "zel_forms_impl.h"
 
 #include "platform/com/server.h"
 
@@ -11,7 +10,7 @@ namespace {
 zel::ServerModule& module()
 {
     static zel::ServerModule m(libraryInfo(), {
-        {&Zel_Forms::info(), &zel::createObject<IZel_FormsStub<>>},
+        {&Zel_Forms::info(), &zel::createObject<TZel_Forms>},
         {&Version::info(), &zel::createObject<TVersion>},
     });
     return m;

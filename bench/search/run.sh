@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
 # Free-text address search benchmark on the scaled demo registry: accuracy
 # and latency of adrFindAddressByString on a query set made from that
-# registry, the same for a plain ILIKE search, and the latency seen by a
-# client over the Unix socket (pgbench, prepared statements).
+# registry, the same in the same run for two searches to compare with (a
+# plain ILIKE search and a full-text search built with the standard tools,
+# see db/registry/tests/search/measure.sh), per kind of query, and the
+# latency seen by a client over the Unix socket (pgbench, prepared
+# statements).
 #
-# Usage: bench/search/run.sh [--scale N] [--cities K] [--count Q] [--seed S] [--time SECONDS] [CLUSTER_DIR]
+# Usage: bench/search/run.sh [--scale N] [--db NAME] [--cities K] [--count Q] [--seed S] [--time SECONDS]
+#                            [--hand] [CLUSTER_DIR]
 #   --scale N    demo cities (default 50: about 2,000,000 houses; the load
 #                takes a few minutes and is kept for the next run)
 #   --cities K   cities the queries are taken from (default 10); with more
 #                than one city in the registry every query names its city
-#   --count Q    queries (default 240), --seed S their seed (default 50)
+#   --db NAME    measure this registry database of the cluster as it is (a
+#                copy of a loaded demo; nothing is loaded)
+#   --count Q    queries (default 400), --seed S their seed (default 50)
+#   --hand       the hand-written queries (tests/search/handset.tsv, made on
+#                the city Заречный of the demo) as well
 #   --time S     seconds of the client measurement (default 20)
 #   CLUSTER_DIR  cluster folder (default .run/bench-pg, shared with
 #                bench/db/run.sh); started when needed, left running
-# Targets: p50 under 10 ms, p95 under 50 ms; top-1 at least 95%, top-5 at
-# least 99%.
+# Targets (scale 50): p50 under 10 ms, p95 under 25 ms (server time); top-1
+# at least 97%, top-5 at least 99.5%; top-1 at least 5 points above the
+# full-text search overall and on every kind, p95 never above its p95.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
-scale=50; cities=10; count=240; seed=50; secs=20; dir=$root/.run/bench-pg
+scale=50; cities=10; count=400; seed=50; secs=20; dir=$root/.run/bench-pg; db=""; hand=0
 while [ $# -gt 0 ]; do
   case $1 in
     --scale) scale=$2; shift 2 ;;
@@ -26,6 +35,8 @@ while [ $# -gt 0 ]; do
     --count) count=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --time) secs=$2; shift 2 ;;
+    --db) db=$2; shift 2 ;;
+    --hand) hand=1; shift ;;
     *) dir=$1; shift ;;
   esac
 done
@@ -33,7 +44,12 @@ PGBIN=/usr/lib/postgresql/15/bin
 "$root/scripts/pg-cluster.sh" start "$dir"
 eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
 export PGHOST PGPORT PGUSER=$(id -un)
-db=zel_bench_$scale
+if [ -n "$db" ]; then
+  "$PGBIN/psql" -X -Atc "SELECT 1 FROM pg_database WHERE datname = '$db'" -d postgres | grep -q 1 \
+    || { echo "bench/search: no database $db" >&2; exit 1; }
+else
+  db=zel_bench_$scale
+fi
 
 if ! "$PGBIN/psql" -X -Atc "SELECT 1 FROM pg_database WHERE datname = '$db'" -d postgres | grep -q 1; then
   start=$(date +%s.%N)
@@ -50,7 +66,9 @@ PGDATABASE=$db python3 "$root/db/registry/tests/search/make_queries.py" --count 
 echo "query set: $(grep -vc '^#' "$tmp/queries.tsv") queries from $cities cities (seed $seed)"
 echo
 echo "server time per query (after a warm-up of 20 queries):"
-"$root/db/registry/tests/search/measure.sh" --queries "$tmp/queries.tsv" "$db" | sed 's/^/  /'
+sets=(--queries "$tmp/queries.tsv")
+[ $hand = 0 ] || sets+=(--queries "$root/db/registry/tests/search/handset.tsv")
+"$root/db/registry/tests/search/measure.sh" "${sets[@]}" "$db" | sed 's/^/  /'
 
 # the client's view: one connection, prepared statements, queries at random
 PGOPTIONS="-c client_min_messages=warning" "$PGBIN/psql" -X -q -d "$db" -v ON_ERROR_STOP=1 <<SQL

@@ -14,16 +14,20 @@
 --   elem_house_num    houses by street (or settlement) and number.
 -- Statement triggers keep them current after every write (bulk loads too).
 --
--- A query: the text is cut into tokens; postal code, flat, house number
--- with litera, fraction, corpus, building and structure, and attribute words
--- are recognised; every other word is looked up in the lexicon, exactly, by
--- one or two typos (by its length) or as the start of a longer word. The
--- elements whose own words were found are the candidates; each is scored by
--- how well the query words are explained by its own name and its context,
--- how much of its own name is left unexplained, and the attribute words.
--- Liquidated elements lead to their living successors through the history
--- links ("previous name"). With a house number the houses of the best
--- candidates are looked up. Best first, at most 20 rows.
+-- A query: the text is made plain (Unicode NFC, every space and dash kind;
+-- read in the other keyboard layout when that reads better) and cut into
+-- tokens; postal code, flat (also after a dash: "5-12"), house number with
+-- litera, fraction, corpus, building and structure, entrance and floor
+-- (left out), ordinal numbers and attribute words are recognised; every
+-- other word is looked up in the lexicon, exactly, by one or two typos (by
+-- its length) or as the start of a longer word. The elements whose own words
+-- were found are the candidates; each is scored by how well the query words
+-- are explained by its own name and its context, how much of its own name is
+-- left unexplained, and (weakly) the attribute words. Liquidated elements
+-- lead to their living successors through the history links ("previous
+-- name"). With a house number the houses of every candidate near the best
+-- are looked up, and a house found ranks its street's address first. Best
+-- first, at most 20 rows.
 
 SET search_path = adr, ext, pg_catalog;
 
@@ -89,7 +93,9 @@ CREATE FUNCTION adr.search_name(naim text, prefix text, exchstr text) RETURNS te
   RETURN concat_ws(' ', nullif(btrim(prefix), ''), CASE WHEN adr.is_blank(exchstr) THEN NULL ELSE exchstr END, naim);
 
 -- Attribute words as they may be typed (the four forms of every attribute
--- without their final dots), rebuilt whenever the catalogue changes.
+-- without their final dots), rebuilt whenever the catalogue changes. A
+-- short form is also the word of every attribute whose full word it
+-- begins: "пр" is проезд and проспект, and the candidates decide.
 CREATE TABLE adr.search_attr_form (
   form    text COLLATE "C" NOT NULL,
   id_attr integer NOT NULL,
@@ -98,22 +104,31 @@ CREATE TABLE adr.search_attr_form (
 );
 ALTER TABLE adr.search_attr_form OWNER TO zel_owner;
 
+CREATE FUNCTION adr.search_attr_forms_fill() RETURNS void
+  LANGUAGE sql AS $$
+  DELETE FROM adr.search_attr_form;
+  WITH forms AS (
+    SELECT DISTINCT adr.attr_form(x) AS form, a.id_attr, a.levels
+      FROM adr.attribute a, unnest(ARRAY[a.naim, a.fullnaim, a.naim1, a.naim2]) x
+     WHERE adr.attr_form(x) <> ''
+  )
+  INSERT INTO adr.search_attr_form (form, id_attr, levels)
+    SELECT form, id_attr, levels FROM forms
+    UNION
+    SELECT f.form, a.id_attr, a.levels
+      FROM (SELECT DISTINCT form FROM forms WHERE length(form) >= 2 AND form ~ '^[а-я]+$') f
+      JOIN adr.attribute a ON starts_with(adr.attr_form(a.fullnaim), f.form);
+$$;
+
 CREATE FUNCTION adr.search_trg_attr() RETURNS trigger
   LANGUAGE plpgsql AS $$
 BEGIN
-  DELETE FROM adr.search_attr_form;
-  INSERT INTO adr.search_attr_form (form, id_attr, levels)
-    SELECT DISTINCT adr.attr_form(x), a.id_attr, a.levels
-      FROM adr.attribute a, unnest(ARRAY[a.naim, a.fullnaim, a.naim1, a.naim2]) x
-     WHERE adr.attr_form(x) <> '';
+  PERFORM adr.search_attr_forms_fill();
   RETURN NULL;
 END $$;
 CREATE TRIGGER search_attr AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON adr.attribute
   FOR EACH STATEMENT EXECUTE FUNCTION adr.search_trg_attr();
-INSERT INTO adr.search_attr_form (form, id_attr, levels)
-  SELECT DISTINCT adr.attr_form(x), a.id_attr, a.levels
-    FROM adr.attribute a, unnest(ARRAY[a.naim, a.fullnaim, a.naim1, a.naim2]) x
-   WHERE adr.attr_form(x) <> '';
+SELECT adr.search_attr_forms_fill();
 
 -- Recomputes the search rows of the elements given (and, with p_deep, of
 -- everything below them and of the elements lying in districts among them,
@@ -293,6 +308,45 @@ CREATE TRIGGER search_rajon_del AFTER DELETE ON adr.elem_rajon
 -- Reading the text
 ------------------------------------------------------------------------------
 
+-- Text as pasted from documents, made plain: Unicode NFC (a letter and a
+-- combining mark, as PDF files give "й" and "ё", become one letter; other
+-- combining marks such as stress accents are dropped), every kind of space
+-- a blank, every kind of dash or hyphen "-", invisible characters (zero
+-- width, soft hyphen) removed, control characters blanks.
+CREATE FUNCTION adr.search_text(t text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN regexp_replace(
+           regexp_replace(
+             regexp_replace(
+               regexp_replace(normalize(coalesce(t, ''), NFC), '[\u0300-\u036f\u200b-\u200d\u2060\ufeff\u00ad]', '', 'g'),
+               '[\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]', ' ', 'g'),
+             '[\u2010-\u2015\u2212\u2043\ufe58\ufe63\uff0d]', '-', 'g'),
+           '[[:cntrl:]]', ' ', 'g');
+
+-- One form of a typed ordinal number, as the registry writes them in
+-- prefixes ("2-я", "1-й", "3-е"): "2я", "2-ая", "вторая" -> "2-я"; "2й",
+-- "второй" -> "2-й"; a Roman numeral ("ii") -> "2-", which fits any ending.
+-- Other words are returned as they are.
+CREATE FUNCTION adr.search_ordinal(w text) RETURNS text
+  LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+  m text[];
+  k integer;
+  stems text[] := ARRAY['перв', 'втор', 'трет', 'четверт', 'пят', 'шест', 'седьм', 'восьм', 'девят', 'десят'];
+  romans text[] := ARRAY['i', 'ii', 'iii', 'iv', 'v', 'vi', 'vii', 'viii', 'ix', 'x'];
+BEGIN
+  IF w ~ '^[0-9]' THEN
+    m := regexp_match(w, '^([0-9]{1,2})-?(я|ая|ья|й|ой|ый|ий|е|ое|ье)$');
+    IF m IS NULL OR (m[2] = 'е' AND position('-' IN w) = 0) THEN RETURN w; END IF;  -- "5е": a litera
+    RETURN m[1] || '-' || right(m[2], 1);
+  END IF;
+  k := array_position(romans, w);
+  IF k IS NOT NULL THEN RETURN k || '-'; END IF;
+  m := regexp_match(w, '^(перв|втор|трет|четверт|пят|шест|седьм|восьм|девят|десят)(ая|ья|ый|ой|ий|ое|ье)$');
+  IF m IS NULL THEN RETURN w; END IF;
+  RETURN array_position(stems, m[1]) || '-' || right(m[2], 1);
+END $$;
+
 -- What a query says: the name words, the attribute words, and the parts of
 -- a house address.
 CREATE TYPE adr.search_query AS (
@@ -334,19 +388,27 @@ DECLARE
   constr_mark text[] := ARRAY['соор', 'сооружение', 'сооруж'];
   lit_mark text[] := ARRAY['лит', 'литер', 'литера'];
   flat_mark text[] := ARRAY['кв', 'квартира', 'оф', 'офис', 'комн', 'комната', 'ком', 'пом', 'помещение'];
+  -- entrance, floor, room of an office: read and left out
+  extra_mark text[] := ARRAY['подъезд', 'подьезд', 'под', 'эт', 'этаж', 'каб', 'кабинет', 'секция', 'сек'];
 BEGIN
   q.words := '{}'; q.attr_ids := '{}'; q.attr_mask := 0;
-  s := adr.name_key(translate(left(coalesce(p_text, ''), 250), E'\t\n\r\f\v', '     '));
-  -- control characters and punctuation are blanks; "№" is a house marker
-  s := regexp_replace(s, '[[:cntrl:]]', ' ', 'g');
+  s := adr.name_key(adr.search_text(left(coalesce(p_text, ''), 250)));
+  -- punctuation is blank; "№" is a house marker
   s := replace(s, '№', ' № ');
-  s := regexp_replace(s, '[,;:!?()\[\]{}"''«»`<>|\\*+=_%$#@&^~]+', ' ', 'g');
+  s := regexp_replace(s, '[,;:!?()\[\]{}"''«»„“”‘’`<>|\\*+=_%$#@&^~]+', ' ', 'g');
+  -- house and flat joined by a dash: "5-12", "5 - 12", "5а-12", "5/2-12"
+  s := regexp_replace(s, '(^|[^0-9/-])([0-9]+(?: ?[а-я]|/[0-9]+[а-я]?)?) ?- ?([0-9]{1,4})(?![0-9/а-я-])', '\1\2 кв \3', 'g');
   -- a house part glued between numbers: "5к2", "5с1", "12корп3"
   s := regexp_replace(s, '([0-9])(к|корп|корпус|с|стр|строение|соор)\.?([0-9])', '\1 \2 \3', 'g');
+  -- words glued after digits: "3эт", "2подъезд" (one letter stays: "5а", "2я")
+  s := regexp_replace(s, '([0-9])([а-я]{2,})', '\1 \2', 'g');
+  s := regexp_replace(s, '(^| )([0-9]+) (ая|ой|ый|ий|ое|ья|ье)(?= |$)', '\1\2-\3', 'g');
   -- letters glued to digits: "д.5", "кв7", "ленина5"
   s := regexp_replace(s, '([а-яa-z])\.?([0-9])', '\1 \2', 'g');
   -- fractions written with blanks: "5 / 2"
   s := regexp_replace(s, '([0-9])\s*/\s*([0-9а-я])', '\1/\2', 'g');
+  -- any other slash separates: "Заречный/Ленина/5"
+  s := regexp_replace(s, '(?<![0-9])/|/(?![0-9а-я])', ' ', 'g');
   raw := regexp_split_to_array(btrim(regexp_replace(s, '\s+', ' ', 'g')), ' ');
 
   SELECT array_agg(DISTINCT f.form) INTO attr_words FROM adr.search_attr_form f;
@@ -373,6 +435,11 @@ BEGIN
   dotted := dotted[1:60];
   n := cardinality(tok);
   used := array_fill(false, ARRAY[n]);
+  -- ordinal numbers in one form: "2-я", "2я", "2-ая", "вторая" -> "2-я";
+  -- "второй" -> "2-й"; Roman "ii" -> "2-" (either)
+  FOR i IN 1..n LOOP
+    tok[i] := adr.search_ordinal(tok[i]);
+  END LOOP;
 
   -- postal code
   FOR i IN 1..n LOOP
@@ -386,14 +453,25 @@ BEGIN
     CONTINUE WHEN used[i] OR used[i + 1];
     IF tok[i] = ANY (flat_mark) AND tok[i + 1] ~ '^[0-9]+[а-я]?$' THEN
       q.flat := tok[i + 1]; used[i] := true; used[i + 1] := true;
-    ELSIF tok[i] = ANY (corp_mark) AND tok[i + 1] ~ '^[0-9]+[а-я]?$' THEN
+    ELSIF tok[i] = ANY (corp_mark) AND tok[i + 1] ~ '^[0-9]+[а-я]?$'
+          AND (length(tok[i]) > 1 OR (i > 1 AND tok[i - 1] ~ '^[0-9]')) THEN
       q.bld_type := 0; q.bld := tok[i + 1]; used[i] := true; used[i + 1] := true;
-    ELSIF tok[i] = ANY (bld_mark) AND tok[i + 1] ~ '^[0-9]+[а-я]?$' THEN
+    ELSIF tok[i] = ANY (bld_mark) AND tok[i + 1] ~ '^[0-9]+[а-я]?$'
+          AND (length(tok[i]) > 1 OR (i > 1 AND tok[i - 1] ~ '^[0-9]')) THEN
       q.bld_type := 1; q.bld := tok[i + 1]; used[i] := true; used[i + 1] := true;
     ELSIF tok[i] = ANY (constr_mark) AND tok[i + 1] ~ '^[0-9]+[а-я]?$' THEN
       q.bld_type := 2; q.bld := tok[i + 1]; used[i] := true; used[i + 1] := true;
     ELSIF tok[i] = ANY (lit_mark) AND tok[i + 1] ~ '^[а-я0-9]{1,3}$' THEN
       q.lit_type := 0; q.lit := tok[i + 1]; used[i] := true; used[i + 1] := true;
+    ELSIF tok[i] = ANY (extra_mark) AND tok[i + 1] ~ '^[0-9]{1,4}$' THEN
+      used[i] := true; used[i + 1] := true;
+    ELSIF tok[i] ~ '^[0-9]{1,3}$' AND tok[i + 1] = ANY (extra_mark) AND (i + 2 > n OR tok[i + 2] !~ '^[0-9]')
+          AND EXISTS (SELECT 1 FROM unnest(tok) WITH ORDINALITY x(t, j) WHERE j NOT IN (i, i + 1) AND x.t ~ '^[0-9]') THEN
+      -- "2 эт." (another number is the house's)
+      used[i] := true; used[i + 1] := true;
+    ELSIF tok[i] = 'п' AND i > 1 AND tok[i - 1] ~ '^[0-9]+[а-я]?$' AND tok[i + 1] ~ '^[0-9]{1,2}$' THEN
+      -- "6 п. 1": an entrance after the house number
+      used[i] := true; used[i + 1] := true;
     ELSIF tok[i] = ANY (house_mark) AND tok[i + 1] ~ '^[0-9]+(-?[а-я]|/[0-9а-я]+)?$' AND num_at IS NULL THEN
       num_at := i + 1; used[i] := true;
     END IF;
@@ -402,7 +480,7 @@ BEGIN
   IF num_at IS NULL THEN
     FOR i IN REVERSE n..1 LOOP
       IF NOT used[i] AND tok[i] ~ '^[0-9]+(-?[а-я]|/[0-9а-я]+)?$'
-         AND tok[i] !~ '^[0-9]+-(я|й|е|ая|ый|ой|ий|ое|го)$' THEN
+         AND tok[i] !~ '^[0-9]+-(я|й|е|го)?$' THEN
         num_at := i;
         EXIT;
       END IF;
@@ -415,8 +493,9 @@ BEGIN
     IF q.num = '' THEN q.num := '0'; END IF;
     IF m[3] IS NOT NULL THEN q.lit_type := 0; q.lit := m[3];
     ELSIF m[4] IS NOT NULL THEN q.lit_type := 1; q.lit := m[4];
-    ELSIF num_at < n AND NOT used[num_at + 1] AND tok[num_at + 1] ~ '^[а-я]$' AND NOT dotted[num_at + 1]
-          AND (num_at + 1 = n OR tok[num_at + 2] !~ '^[0-9]') THEN
+    ELSIF num_at < n AND NOT used[num_at + 1] AND tok[num_at + 1] ~ '^[а-я]$'
+          AND NOT (dotted[num_at + 1] AND tok[num_at + 1] = ANY (attr_words))
+          AND (num_at + 1 = n OR tok[num_at + 2] !~ '^[0-9]+(/[0-9]+)?$' OR used[num_at + 2]) THEN
       -- "5 а"
       q.lit_type := 0; q.lit := tok[num_at + 1]; used[num_at + 1] := true;
     END IF;
@@ -430,7 +509,7 @@ BEGIN
         FROM adr.search_attr_form f WHERE f.form = tok[i];
       q.attr_ids := q.attr_ids || f_ids;
       q.attr_mask := q.attr_mask | f_mask;
-    ELSIF tok[i] NOT IN ('№', 'no') THEN
+    ELSIF tok[i] NOT IN ('№', 'no') AND tok[i] <> ALL (extra_mark) THEN
       q.words := q.words || adr.search_words(tok[i]);
     END IF;
   END LOOP;
@@ -453,13 +532,25 @@ CREATE FUNCTION adr.array_pad(a integer[], n integer) RETURNS integer[]
 -- Lexicon words near a query word: (word id, quality). Exact 1; one typo
 -- 0.85; two typos 0.7 (words of six letters and more); a swap of two
 -- neighbouring letters counts as one typo; the start of a longer word 0.75
--- (four letters and more). Numbers match only exactly.
+-- (four letters and more). Numbers match exactly, or as an ordinal of the
+-- same number with any ending (0.9).
 CREATE FUNCTION adr.search_lex(p_word text) RETURNS TABLE (id_word integer, quality real)
   LANGUAGE plpgsql STABLE AS $$
 DECLARE
   l integer := length(p_word);
   maxd integer := CASE WHEN p_word ~ '[0-9]' THEN 0 WHEN l <= 3 THEN 0 WHEN l <= 5 THEN 1 ELSE 2 END;
 BEGIN
+  IF p_word ~ '^[0-9]+(-[яйе]?)?$' THEN
+    -- numbers: the word itself; an ordinal of that number with another
+    -- ending, or a bare number before a name ("2 Кутузова"), 0.9
+    RETURN QUERY
+      SELECT w.id_word, CASE WHEN w.word = p_word THEN 1.0 ELSE 0.9 END::real
+        FROM adr.search_word w
+       WHERE w.word = p_word
+          OR (w.len = length(rtrim(p_word, '-яйе')) + 2 AND w.word LIKE rtrim(p_word, '-яйе') || '-_'
+              AND right(w.word, 1) IN ('я', 'й', 'е'));
+    RETURN;
+  END IF;
   RETURN QUERY
     SELECT w.id_word,
            max(CASE WHEN w.word = p_word THEN 1.0
@@ -477,6 +568,23 @@ BEGIN
             OR (l >= 4 AND maxd > 0 AND starts_with(w.word, p_word)))
      GROUP BY w.id_word;
 END $$;
+
+-- The text as it was meant when typed with the Latin keyboard layout on
+-- (the keys of the Russian layout: "ktybyf" is "ленина", "," is "б", "?"
+-- is ",", "/" is "." except between digits: "l/5/1" is "д.5/1").
+CREATE FUNCTION adr.search_layout(t text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN regexp_replace(
+           translate(t, 'qwertyuiop[]asdfghjkl;''zxcvbnm,.`QWERTYUIOP{}ASDFGHJKL:"ZXCVBNM<>~?',
+                        'йцукенгшщзхъфывапролджэячсмитьбюёЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ,'),
+           '(?<![0-9])/|/(?![0-9])', '.', 'g');
+
+-- How many of the words (not numbers, which read alike in both layouts)
+-- have a lexicon word at most one typo away.
+CREATE FUNCTION adr.search_known(p_words text[]) RETURNS integer
+  LANGUAGE sql STABLE PARALLEL SAFE
+  RETURN (SELECT count(*) FROM unnest(p_words) w
+           WHERE w !~ '^[0-9]' AND EXISTS (SELECT 1 FROM adr.search_lex(w) l WHERE l.quality >= 0.85));
 
 -- Do two words differ by one swap of neighbouring letters?
 CREATE FUNCTION adr.is_swap(a text, b text) RETURNS boolean
@@ -648,11 +756,13 @@ CREATE FUNCTION zel.adrFindAddressByString(adrstr text DEFAULT NULL, typeobject 
   SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   q adr.search_query;
+  alt adr.search_query;
   p_level integer := adr.level_of_letter(lower(left(btrim(coalesce(typeobject, '')), 1)));
   with_likv boolean := coalesce(islikv, false);
   nw integer;
   m_i integer[];
   m_w integer[];
+  m_named integer[];
   m_q real[];
   c_id integer[];
   c_score real[];
@@ -670,6 +780,11 @@ BEGIN
   PERFORM adr.require_session();
   IF p_level = 90 THEN p_level := NULL; END IF;
   q := adr.search_parse(adrstr, iszipcode);
+  -- typed with the other keyboard layout: read so when that reads better
+  IF adrstr ~ '[A-Za-z]' THEN
+    alt := adr.search_parse(adr.search_layout(adrstr), iszipcode);
+    IF adr.search_known(alt.words) > adr.search_known(q.words) THEN q := alt; END IF;
+  END IF;
   nw := coalesce(cardinality(q.words), 0);
   IF nw = 0 THEN RETURN; END IF;
   IF p_level = 80 AND q.num IS NULL THEN RETURN; END IF;
@@ -681,6 +796,10 @@ BEGIN
             FROM unnest(q.words) WITH ORDINALITY qw(word, i)
             CROSS JOIN LATERAL adr.search_lex(qw.word) l) x;
   IF m_w IS NULL THEN RETURN; END IF;
+  -- the candidates come from the words; numbers and ordinals ("2", "II"),
+  -- which fit streets of every name, only score (unless nothing else was typed)
+  m_named := ARRAY(SELECT m.w FROM unnest(m_i, m_w) m(i, w) WHERE q.words[m.i] !~ '^[0-9]');
+  IF cardinality(m_named) = 0 THEN m_named := m_w; END IF;
   -- a house number may also be a word of a name ("Молотова 27")
   IF q.num IS NOT NULL AND q.lit IS NULL THEN
     num_wid := ARRAY(SELECT w.id_word FROM adr.search_word w WHERE w.word = q.num);
@@ -709,7 +828,10 @@ BEGIN
   -- candidates: elements named by a query word, scored. Every query word
   -- (at most 12) adds its match with the element's own words, or 0.9 of its
   -- match with the context, or -0.6 when it matches neither; own words left
-  -- unexplained take 0.4 each; the attribute word 0.3.
+  -- unexplained take 0.4 each; the attribute word +0.05 when it fits,
+  -- -0.05 for another kind of the level (less than one typo in the name, so
+  -- the name typed counts first). With a house number every candidate near
+  -- the best is kept: the house decides among streets of one name.
   SELECT array_agg(id ORDER BY score DESC, id_level, id), array_agg(score ORDER BY score DESC, id_level, id),
          array_agg(numname ORDER BY score DESC, id_level, id)
     INTO c_id, c_score, c_numname
@@ -767,22 +889,24 @@ BEGIN
              - 0.4 * CASE WHEN c.own <@ (m_w || num_wid) THEN 0
                           ELSE (SELECT count(*) FROM unnest(c.own) ow WHERE ow <> ALL (m_w || num_wid)) END
              + CASE WHEN c.own && num_wid THEN 1.0 ELSE 0 END
-             + CASE WHEN c.id_attr = ANY (q.attr_ids) THEN 0.3
-                    WHEN q.attr_mask & adr.level_bit(c.id_level) <> 0 THEN -0.3
+             + CASE WHEN c.id_attr = ANY (q.attr_ids) THEN 0.05
+                    WHEN q.attr_mask & adr.level_bit(c.id_level) <> 0 THEN -0.05
                     ELSE coalesce(pop_bonus[array_position(pop_ids, c.id_attr)], 0) END
              - CASE WHEN c.date_likv IS NOT NULL AND c.date_likv <= today THEN 0.02 ELSE 0 END AS score
         FROM adr.search_elem c
-       WHERE c.own && m_w
+       WHERE c.own && m_named
          AND (p_level IS NULL OR p_level IN (50, 80) OR c.id_level >= p_level)
        ORDER BY 4 DESC
-       LIMIT 60) sc;
+       LIMIT CASE WHEN q.num IS NULL THEN 60 ELSE 5000 END) sc;
   IF c_id IS NULL THEN RETURN; END IF;
 
   IF q.flat ~ '^[0-9]{1,5}$' THEN flat_code := 'f' || lpad(q.flat, 5, '0'); END IF;
 
   RETURN QUERY
   WITH cand AS (
+    -- (those far below the best cannot come near it even with a house)
     SELECT x.id, x.score, x.numname FROM unnest(c_id, c_score, c_numname) x(id, score, numname)
+     WHERE x.score >= c_score[1] - 0.7
   ),
   -- liquidated candidates: themselves (islikv) and their living successors
   resolved AS (
@@ -795,43 +919,57 @@ BEGIN
       CROSS JOIN LATERAL adr.living_successors(c.id) s
      WHERE e.date_likv IS NOT NULL AND e.date_likv <= today
   ),
-  -- houses of the best candidates (when a number was typed)
+  -- houses of the number typed under every candidate as near the best as
+  -- a typo (the number decides among streets of one name in many places);
+  -- under the others only when none of those has it
+  probe_near AS (
+    SELECT r.*, h.id_elemadr AS hid, h.date_likv AS hlikv
+      FROM resolved r JOIN adr.elem h ON h.id_up = r.id AND h.id_level = 80 AND h.naim_key = q.num
+     WHERE q.num IS NOT NULL AND r.score >= c_score[1] - 0.2
+  ),
+  probe AS (
+    SELECT * FROM probe_near
+    UNION ALL
+    SELECT r.*, h.id_elemadr, h.date_likv
+      FROM resolved r JOIN adr.elem h ON h.id_up = r.id AND h.id_level = 80 AND h.naim_key = q.num
+     WHERE q.num IS NOT NULL AND r.score < c_score[1] - 0.2 AND NOT EXISTS (SELECT 1 FROM probe_near)
+  ),
   houses AS (
-    SELECT h.id_elemadr AS id, r.old_id,
-           r.score + 1.0
-           - CASE WHEN coalesce(q.lit, '') = '' AND adr.is_blank(hd.litera) THEN 0
+    SELECT r.hid AS id, r.old_id, coalesce(r.old_id, r.id) AS sid,
+           r.score + 1.0 - pen.lit - pen.bld
+           - CASE WHEN r.hlikv IS NOT NULL AND r.hlikv <= today THEN 0.02 ELSE 0 END AS score,
+           pen.lit = 0 AND pen.bld = 0 AS hexact,
+           r.hlikv AS date_likv
+      FROM probe r
+      LEFT JOIN adr.home hd ON hd.id_elemadr = r.hid
+      CROSS JOIN LATERAL (SELECT
+             CASE WHEN coalesce(q.lit, '') = '' AND adr.is_blank(hd.litera) THEN 0
                   WHEN coalesce(q.lit, '') = '' THEN 0.3
                   WHEN adr.is_blank(hd.litera) THEN 0.5
                   WHEN lower(btrim(hd.litera)) = q.lit AND hd.litera_type = q.lit_type THEN 0
                   WHEN lower(btrim(hd.litera)) = q.lit THEN 0.1
-                  ELSE 0.5 END
-           - CASE WHEN coalesce(q.bld, '') = '' AND adr.is_blank(hd.building) THEN 0
+                  ELSE 0.5 END AS lit,
+             CASE WHEN coalesce(q.bld, '') = '' AND adr.is_blank(hd.building) THEN 0
                   WHEN coalesce(q.bld, '') = '' THEN 0.3
                   WHEN adr.is_blank(hd.building) THEN 0.5
                   WHEN lower(btrim(hd.building)) = q.bld AND hd.build_type = q.bld_type THEN 0
                   WHEN lower(btrim(hd.building)) = q.bld THEN 0.2
-                  ELSE 0.5 END
-           - CASE WHEN h.date_likv IS NOT NULL AND h.date_likv <= today THEN 0.02 ELSE 0 END AS score,
-           h.date_likv
-      FROM (SELECT * FROM resolved ORDER BY score DESC LIMIT 30) r
-      JOIN adr.elem h ON h.id_up = r.id AND h.id_level = 80 AND h.naim_key = q.num
-      LEFT JOIN adr.home hd ON hd.id_elemadr = h.id_elemadr
-     WHERE q.num IS NOT NULL AND NOT r.numname
-       AND (q.zip IS NULL OR hd.zipcode = q.zip)
+                  ELSE 0.5 END AS bld) pen
+     WHERE NOT r.numname AND (q.zip IS NULL OR hd.zipcode = q.zip)
   ),
   targets AS (
     -- houses: living ones, liquidated ones with islikv, and the living
     -- successors of liquidated ones (a readdressed house)
-    SELECT h.id, h.score, h.old_id FROM houses h
+    SELECT h.id, h.score, h.old_id, h.sid, h.hexact FROM houses h
      WHERE with_likv OR h.date_likv IS NULL OR h.date_likv > today
     UNION ALL
-    SELECT s, h.score - 0.05, coalesce(h.old_id, h.id)
+    SELECT s, h.score - 0.05, coalesce(h.old_id, h.id), h.sid, h.hexact
       FROM houses h CROSS JOIN LATERAL adr.living_successors(h.id) s
      WHERE h.date_likv IS NOT NULL AND h.date_likv <= today
     UNION ALL
     -- the elements themselves (a house number not found lowers them)
     SELECT r.id, r.score - CASE WHEN q.num IS NOT NULL AND coalesce(p_level, 80) = 80 AND NOT r.numname THEN 0.8 ELSE 0 END,
-           r.old_id
+           r.old_id, coalesce(r.old_id, r.id), q.num IS NULL OR r.numname OR coalesce(p_level, 80) <> 80
       FROM (SELECT * FROM resolved ORDER BY score DESC LIMIT 30) r
      WHERE (q.zip IS NULL
             OR EXISTS (SELECT 1 FROM adr.elem h
@@ -840,11 +978,11 @@ BEGIN
   ),
   projected AS (
     SELECT CASE WHEN p_level IS NULL THEN t.id ELSE adr.elem_at_level(t.id, p_level) END AS id,
-           t.score, t.old_id
+           t.score, t.old_id, t.sid, t.hexact
       FROM targets t
   ),
   best AS (
-    SELECT DISTINCT ON (p.id) p.id, p.score, p.old_id
+    SELECT DISTINCT ON (p.id) p.id, p.score, p.old_id, p.sid, p.hexact
       FROM projected p
      WHERE p.id IS NOT NULL
      ORDER BY p.id, p.score DESC, p.old_id NULLS FIRST
@@ -879,7 +1017,15 @@ BEGIN
          CASE WHEN t.id_level = 80 THEN adr.num_home(t.naim, hd.litera_type, hd.litera) END,
          CASE WHEN t.id_level = 80 THEN adr.full_build(hd.build_type, hd.building) END,
          hd.zipcode::text, fa.rajon, t.date_award, t.date_likv,
-         greatest(least(t.score / (nw + CASE WHEN q.num IS NOT NULL THEN 1 ELSE 0 END), 1), 0)::real,
+         -- 1 only when every word (the kind word too) and the number were
+         -- found as typed
+         CASE WHEN t.hexact AND EXISTS (
+                     SELECT 1 FROM adr.search_elem se
+                      WHERE se.id_elemadr = t.sid
+                        AND (q.attr_mask & adr.level_bit(se.id_level) = 0 OR se.id_attr = ANY (q.attr_ids))
+                        AND NOT EXISTS (SELECT 1 FROM generate_series(1, nw) i WHERE NOT ((se.own || se.ctx) && w1[i:i])))
+              THEN 1
+              ELSE greatest(least(t.score / (nw + CASE WHEN q.num IS NOT NULL THEN 1 ELSE 0 END), 0.99), 0) END::real,
          CASE WHEN t.old_id IS NULL THEN 'name' ELSE 'previous name' END,
          CASE WHEN t.id_level = 80 THEN q.flat END,
          (SELECT adr.naim_with_attr(o.naim, coalesce(st.prefix, se.prefix), coalesce(st.exchstr, se.exchstr),

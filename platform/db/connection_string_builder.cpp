@@ -5,8 +5,26 @@
 namespace zel::db {
 namespace {
 
+// A value is quoted only when it could be read otherwise: it holds a
+// separator or a quote, or starts or ends with a blank (unquoted values are
+// trimmed). Plain values stay plain, as people write them.
+bool needsQuotes(const QString& value)
+{
+    if (value.isEmpty())
+        return false;
+    if (value.front().isSpace() || value.back().isSpace())
+        return true;
+    for (const QChar c : value) {
+        if (c == u';' || c == u'=' || c == u'"' || c == u'\'')
+            return true;
+    }
+    return false;
+}
+
 QString item(const char* key, const QString& value)
 {
+    if (!needsQuotes(value))
+        return QLatin1String(key) + u'=' + value;
     return QLatin1String(key) + QStringLiteral("=\"") + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 

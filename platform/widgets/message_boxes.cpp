@@ -23,6 +23,13 @@ bool ConfirmBox(QWidget* parent, const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
+void InfoBox(QWidget* parent, const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
 DataMessagesInBoxes::DataMessagesInBoxes()
     : previous_(zel::db::setUserMessageHook([](const QString& message) {
           ErrorBox(QApplication::activeWindow(), message);

@@ -1,6 +1,6 @@
 #pragma once
-// Messages for the user: errors with an OK button, confirmations with Yes
-// and No, in Russian.
+// Messages for the user: errors and information with an OK button,
+// confirmations with Yes and No, in Russian.
 #include "platform/db/copy_dataset.h"
 
 #include <QString>
@@ -11,6 +11,7 @@ namespace zel::widgets {
 
 void ErrorBox(QWidget* parent, const QString& text);
 bool ConfirmBox(QWidget* parent, const QString& text);  // true for Yes
+void InfoBox(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Информация"));
 
 // While it lives, messages of the data-access layer for the user (such as
 // "Ошибка создания RecordSet") are shown in an error box.

@@ -117,12 +117,14 @@ class Copy:
         self.rows = []
 
     def add(self, *values):
-        self.rows.append("\t".join(_cell(v) for v in values))
+        """Adds a row; returns its index (rows may be changed until written)."""
+        self.rows.append(list(values))
+        return len(self.rows) - 1
 
     def write(self, out):
         out.write(f"COPY {self.table} ({', '.join(self.columns)}) FROM stdin;\n")
-        if self.rows:
-            out.write("\n".join(self.rows))
+        for row in self.rows:
+            out.write("\t".join(_cell(v) for v in row))
             out.write("\n")
         out.write("\\.\n")
 
@@ -157,6 +159,9 @@ class Registry:
         self.organ = Copy("adr.organ", ["id_org", "naim", "fullnaim"])
         self.n_organs = 0
         self.decree_no = 0
+        self.elem_row = {}  # id_elemadr -> its row in elem
+        self.elem_districts = {}  # (street or house id, level) -> its districts, see write_districts
+        self.house_street = {}  # house id -> its street
 
     def add_organ(self, naim, full):
         self.n_organs += 1
@@ -164,15 +169,42 @@ class Registry:
         return self.n_organs
 
     def decree(self, organs):
+        """A new decree: its organ and a number no other decree has, so that
+        one number always goes with one date."""
         self.decree_no += 1
-        return self.rnd.choice(organs), f"{self.rnd.randint(1, 999)}-{'пг' if self.rnd.random() < 0.5 else 'р'}"
+        organ = self.rnd.choice(organs)
+        self.rnd.randint(1, 999)  # drawn as ever, so that a seed keeps giving the same registry
+        return organ, f"{self.decree_no}-{'пг' if self.rnd.random() < 0.5 else 'р'}"
+
+    def set_award(self, eid, when, organ, num):
+        """The element was created by this decree (the one that liquidated its predecessor)."""
+        row = self.elem.rows[self.elem_row[eid]]
+        row[10:13] = [organ, num, when]
+
+    def add_districts(self, eid, level, district_ids):
+        for d in district_ids:
+            if d not in self.elem_districts.setdefault((eid, level), []):
+                self.elem_districts[(eid, level)].append(d)
+
+    def write_districts(self):
+        """The district links: a house's own; a street lies in the districts
+        of its houses (in the ones it was given when it has none)."""
+        of_street = {}
+        for (eid, level), ds in self.elem_districts.items():
+            if level == 80:
+                for d in ds:
+                    if d not in of_street.setdefault(self.house_street[eid], []):
+                        of_street[self.house_street[eid]].append(d)
+        for (eid, level), ds in self.elem_districts.items():
+            for d in (of_street.get(eid) or ds) if level == 70 else ds:
+                self.elem_rajon.add(eid, level, d)
 
     def add_elem(self, level, codeup, letter, num, width, up, naim, attr, award=None, likv=None,
                  motive=0, parent=None, comment=None, truth=1):
         eid = self.next_id
         self.next_id += 1
         code = letter + str(num).zfill(width)
-        self.elem.add(eid, level, codeup, code, num, up, naim, attr, parent, truth,
+        self.elem_row[eid] = self.elem.add(eid, level, codeup, code, num, up, naim, attr, parent, truth,
                       award[1] if award else None, award[2] if award else None, award[0] if award else None,
                       likv[1] if likv else None, likv[2] if likv else None, likv[0] if likv else None,
                       motive, comment)
@@ -248,7 +280,7 @@ def build_city(reg, k, city_name, region_chain, region_id, organs, today, scale_
     districts = []
     for i, (dn, short) in enumerate(DISTRICTS, 1):
         did, _ = reg.add_elem(50, chain_city, "d", i, 2, city_id, dn, A_RAJON,
-                              award=(date(1970 + rnd.randint(0, 15), 1, 1), reg.decree(organs)[0], f"{i}-р"))
+                              award=(date(1970 + rnd.randint(0, 15), 1, 1), *reg.decree(organs)))
         reg.rajon.add(did, short)
         districts.append(did)
     # one district was split off another one later
@@ -269,8 +301,7 @@ def build_city(reg, k, city_name, region_chain, region_id, organs, today, scale_
         street_counters[up_chain] += 1
         spravka = "" if rnd.random() < 0.8 else f"Названа в {award_date.year} году."
         reg.street.add(sid, act, pre, "", 0, spravka)
-        for d in district_ids:
-            reg.elem_rajon.add(sid, 70, d)
+        reg.add_districts(sid, 70, district_ids)
         return sid, schain
 
     street_counters = {}
@@ -292,8 +323,9 @@ def build_city(reg, k, city_name, region_chain, region_id, organs, today, scale_
             zipc = "" if rnd.random() < 0.03 else str(zip_base + 1 + districts.index(district) if district in districts else zip_base)
             kad = f"34:{k:02d}:{districts.index(district) + 1 if district in districts else 9:02d}{rnd.randint(1, 999):04d}:{rnd.randint(1, 9999)}"
             reg.home.add(hid, lt, bt, 0, kad, zipc, lit, bld)
+            reg.house_street[hid] = street_id
             if district is not None:
-                reg.elem_rajon.add(hid, 80, district)
+                reg.add_districts(hid, 80, [district])
             ids.append((hid, number, lt, lit, bt, bld))
         return ids
 
@@ -332,7 +364,8 @@ def build_city(reg, k, city_name, region_chain, region_id, organs, today, scale_
         streets.append((sid, schain, dist, counts[idx]))
         idx += 1
 
-    # houses (a street in two districts gives each house one of them)
+    # houses (those of a street given two districts all lie in one district;
+    # the street then lies in that one, see write_districts)
     street_houses = {}
     for sid, schain, dist, cnt in streets:
         d = dist
@@ -353,6 +386,7 @@ def build_city(reg, k, city_name, region_chain, region_id, organs, today, scale_
                                  A_UL, date(1930, 1, 1), [dist] if dist else [],
                                  likv=(rename_date, org, num), motive=2)
         reg.link.add(sid, oid, 2)
+        reg.set_award(sid, rename_date, org, num)
         if n_old < 20:
             for hid, number, lt, lit, bt, bld in street_houses[sid][:15]:
                 c = house_counters.setdefault(ochain, 0) + 1
@@ -362,6 +396,7 @@ def build_city(reg, k, city_name, region_chain, region_id, organs, today, scale_
                                         likv=(rename_date, org, num), motive=0)
                 reg.home.add(old_h, lt, bt, 0, "", "", lit, bld)
                 reg.link.add(hid, old_h, 7)
+                reg.set_award(hid, rename_date, org, num)
 
     # readdressed houses: the old house liquidated, a new one on another street
     pool = [s for s in city_streets if s not in renamed]
@@ -382,6 +417,7 @@ def build_city(reg, k, city_name, region_chain, region_id, organs, today, scale_
         new = add_houses(s2, c2, 1, d2 or rnd.choice(districts), when,
                          plan=[(str(rnd.randint(100, 149)), None, "", None, "")])
         reg.link.add(new[0][0], old_h, 3)
+        reg.set_award(new[0][0], when, org, num)
 
     # unions: two old streets became one new street; separations: one old
     # street became two
@@ -390,6 +426,7 @@ def build_city(reg, k, city_name, region_chain, region_id, organs, today, scale_
         org, num = reg.decree(organs)
         pre, n, a = names[used]; used += 1
         nid, _ = new_street(chain_city, city_id, pre, n, a, when, [districts[u % 8]])
+        reg.set_award(nid, when, org, num)
         for j in range(2):
             pre2, n2, a2 = names[used]; used += 1
             oid, _ = new_street(chain_city, city_id, pre2, n2, a2, date(1950, 1, 1), [districts[u % 8]],
@@ -404,6 +441,7 @@ def build_city(reg, k, city_name, region_chain, region_id, organs, today, scale_
         for j in range(2):
             pre2, n2, a2 = names[used]; used += 1
             nid, nchain = new_street(chain_city, city_id, pre2, n2, a2, when, [districts[u]])
+            reg.set_award(nid, when, org, num)
             reg.link.add(nid, oid, 5)
             add_houses(nid, nchain, 10, districts[u], when)
 
@@ -461,6 +499,7 @@ def main():
     for k in range(1, args.scale + 1):
         build_city(reg, k, names[k - 1], region_chain, region_id, organs, today, args.houses)
 
+    reg.write_districts()
     out = sys.stdout
     out.write("SET client_min_messages = warning;\nSET search_path = adr, ext, pg_catalog;\n")
     for table in (reg.organ, reg.elem, reg.country, reg.city, reg.rajon, reg.settlement, reg.street,

@@ -3,7 +3,7 @@
 #include "dm_vis.h"
 #include "platform/widgets/look.h"
 #include "platform/widgets/message_boxes.h"
-#include "workbook_export.h"
+#include "platform/widgets/workbook_export.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -17,6 +17,7 @@ namespace ZelLib {
 using zel::widgets::DataGrid;
 using zel::widgets::ApplyVisualStyle;
 using zel::widgets::ErrorBox;
+using zel::widgets::ExportGrid;
 using zel::widgets::ColumnKind;
 using zel::widgets::GridColumn;
 
@@ -70,22 +71,9 @@ void TfrmHistory::btExcelClick()
         ExportTo(fileName);
 }
 
-void TfrmHistory::ExportTo(QString fileName)
+void TfrmHistory::ExportTo(const QString& fileName)
 {
-    if (!fileName.contains(u'.'))
-        fileName += QStringLiteral(".xlsx");
-    QList<int> shown;
-    for (int c = 0; c < model_.columnCount(); ++c)
-        if (!grid_->isColumnHidden(c))
-            shown.append(c);
-    try {
-        WriteWorkbook(fileName, model_, shown);
-    } catch (const std::runtime_error& e) {
-        ErrorBox(this, QString::fromUtf8(e.what()));
-        return;
-    }
-    if (!OpenWithDefaultProgram(fileName))
-        ErrorBox(this, QStringLiteral("Не могу запустить Microsoft Excel"));
+    ExportGrid(this, *grid_, fileName, QStringLiteral("Не могу запустить Microsoft Excel"));
 }
 
 }  // namespace ZelLib

@@ -20,10 +20,10 @@ public:
 
     int32_t elementId() const { return elementId_; }
     zel::widgets::DataGrid* grid() const { return grid_; }
-    // The export to the named file: ".xlsx" is added when the name has no
-    // full stop anywhere; the workbook is written and opened with the
+    // The export to the named file: ".xlsx" is added when the file's own
+    // name has no full stop; the workbook is written and opened with the
     // desktop's program, or a message tells that none could be started.
-    void ExportTo(QString fileName);
+    void ExportTo(const QString& fileName);
 
 private:
     void btExcelClick();

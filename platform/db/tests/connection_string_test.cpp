@@ -254,6 +254,11 @@ TEST(ConnectionStringBuilder, TypedValuesReachTheClientLibraryExactly)
         EXPECT_EQ(items.value(QStringLiteral("Provider")), QStringLiteral("SQLOLEDB.1"));
         EXPECT_EQ(items.password(), c.fields.integratedSecurity ? QString() : c.fields.password);
     }
+    // Values that need no quotes stay as people write them (settings, logs).
+    EXPECT_EQ(buildConnectionString(fields("srv,6432", "zel", "u", "p")),
+              QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv,6432;Initial Catalog=zel;User ID=u;Password=p"));
+    EXPECT_EQ(buildConnectionString(fields("srv", "zel", "u", " p")),
+              QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=zel;User ID=u;Password=\" p\""));
 }
 
 // --- The item list that editors and settings work on ---------------------------

@@ -2,7 +2,7 @@
 // from the file, and opening it with the desktop's program or telling that
 // none could be started.
 #include "zellib/dialog/history_form.h"
-#include "zellib/dialog/workbook_export.h"
+#include "platform/widgets/workbook_export.h"
 
 #include "platform/com/ole_date.h"
 #include "platform/widgets/testing/gui_application.h"
@@ -20,6 +20,8 @@
 
 using namespace ZelLib;
 using zel::Variant;
+using zel::widgets::DocumentOpener;
+using zel::widgets::SetDocumentOpener;
 using zel::db::Field;
 using zel::db::Recordset;
 
@@ -65,7 +67,7 @@ struct FakeDesktop {
 
 }  // namespace
 
-TEST(HistoryExport, AddsXlsxOnlyToNamesWithoutAFullStopAndWritesTheSheet)
+TEST(HistoryExport, AddsXlsxOnlyToFileNamesWithoutAFullStopAndWritesTheSheet)
 {
     zel::widgets::testing::GuiApplication();
     QTemporaryDir dir;
@@ -77,8 +79,9 @@ TEST(HistoryExport, AddsXlsxOnlyToNamesWithoutAFullStopAndWritesTheSheet)
     } cases[] = {
         {dir.filePath(QStringLiteral("report")), dir.filePath(QStringLiteral("report.xlsx"))},
         {dir.filePath(QStringLiteral("report.v1")), dir.filePath(QStringLiteral("report.v1"))},
-        // A full stop in a folder name counts too.
-        {dir.filePath(QStringLiteral("lists.2024/report")), dir.filePath(QStringLiteral("lists.2024/report"))},
+        // Only the file's own name counts: a full stop in a folder name does not.
+        {dir.filePath(QStringLiteral("lists.2024/report")), dir.filePath(QStringLiteral("lists.2024/report.xlsx"))},
+        {dir.filePath(QStringLiteral("lists.2024/report.v1")), dir.filePath(QStringLiteral("lists.2024/report.v1"))},
     };
     const auto history = RenamingHistory();
     for (const Case& c : cases) {

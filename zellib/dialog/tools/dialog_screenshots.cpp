@@ -8,6 +8,7 @@
 // registration file names the library. Exit status 0 when every window was
 // seen and saved.
 #include "platform/widgets/testing/modal_script.h"
+#include "platform/widgets/testing/window_picture.h"
 
 #include "ZelLib_tlb.h"
 #include "platform/com/class_registry.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QTableView>
 #include <QTextStream>
 
@@ -35,24 +35,10 @@ namespace {
 QString g_outDir;
 QStringList g_saved;
 
-// The window's contents under a plain title bar with its caption (the
-// virtual X server runs no window manager to draw one).
 void Shot(QWidget* window, const QString& name)
 {
-    const QPixmap contents = window->grab();
-    const int bar = window->fontMetrics().height() + 10;
-    QPixmap picture(contents.width(), contents.height() + bar);
-    picture.fill(window->palette().color(QPalette::Window));
-    QPainter painter(&picture);
-    painter.fillRect(0, 0, picture.width(), bar, QColor(0x2b, 0x57, 0x9a));
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(8, 0, picture.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
-    painter.drawPixmap(0, bar, contents);
-    painter.setPen(QColor(0x2b, 0x57, 0x9a));
-    painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
-    painter.end();
     const QString path = QDir(g_outDir).filePath(name + QStringLiteral(".png"));
-    picture.save(path);
+    zel::widgets::testing::SaveWindowPicture(window, path);
     g_saved.append(path);
 }
 

@@ -16,9 +16,21 @@ order), typo (one or two typos in the street name), noattr (no attribute
 word), yo ("е" for "ё"), old (a renamed street or a readdressed house by its
 old address), zip (with the postal code), settlement, district, flat, street
 and settlement (no house; typeobject s or v), likv (a liquidated street with
-islikv 1).
+islikv 1). Kinds of what a desk sees besides: dashflat (house and flat
+joined by a dash), paste (text pasted from documents: no-break and other
+Unicode spaces, typographic dashes and quotes, "ё" and "й" as a letter and a
+combining mark, soft hyphens, a label before and a full stop after), extra
+(entrance, floor, office, room), kindword (the name with another kind's
+word), shortform ("пр." for проспект and проезд), ordinal (a street's number
+word written otherwise: "2я", "вторая", "II", after the name), layout (typed
+with the Latin keyboard layout on), initials and rank (initials or a rank
+such as "Маршала" before a surname), punct (punctuation as pasted or typed
+without blanks), nocity (no city in a registry of many cities, the house
+unique without it) and multi (a query that several living addresses fit:
+all of them are expected, the query counts as found when one of them comes
+first, and in top-5 when one of them is among the first five).
 
-Every query has one right answer: a query is kept only when no other living
+Every other query has one right answer: a query is kept only when no other living
 address of the registry fits everything it says (the city, settlement,
 district, postal code, street name with its prefix, attribute word, house
 number, litera and building it names), and a typo'd word is kept only when
@@ -35,6 +47,7 @@ import csv
 import io
 import os
 import random
+import re
 import subprocess
 import sys
 from datetime import date
@@ -65,6 +78,15 @@ def lev(a, b, cap=3):
 
 
 RU = "абвгдежзийклмнопрстуфхцчшщыьэюя"
+# the keys of the Russian letters on the Latin layout
+# (and of "." and ",": "/" and "?")
+LAYOUT = str.maketrans("йцукенгшщзхъфывапролджэячсмитьбюёЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ.,",
+                       "qwertyuiop[]asdfghjkl;'zxcvbnm,.`QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>~/?")
+ORDINAL_WORDS = {1: ("первая", "первый"), 2: ("вторая", "второй"), 3: ("третья", "третий"), 4: ("четвертая", "четвертый"),
+                 5: ("пятая", "пятый")}
+ROMAN = {1: "I", 2: "II", 3: "III", 4: "IV", 5: "V"}
+RANKS = ["Маршала", "Академика", "Генерала", "Героя", "Адмирала", "Космонавта", "Писателя", "Композитора",
+         "ак.", "ген.", "адм.", "марш."]
 
 
 class Registry:
@@ -105,6 +127,18 @@ class Registry:
         self.attr = {}
         for r in rows("SELECT id_attr, naim, fullnaim, naim1, naim2, levels FROM adr.attribute ORDER BY 1"):
             self.attr[int(r[0])] = dict(naim=r[1], full=r[2], n1=r[3], n2=r[4], levels=int(r[5]))
+        # the attributes a typed form names: its own, and those whose full
+        # word it begins ("пр" is проезд and проспект)
+        self.form_attrs = {}
+        for i, a in self.attr.items():
+            for f in (a["naim"], a["full"], a["n1"], a["n2"]):
+                if f and key(f).rstrip("."):
+                    self.form_attrs.setdefault(key(f).rstrip("."), set()).add(i)
+        for f in list(self.form_attrs):
+            if len(f) >= 2 and re.fullmatch("[а-я]+", f):
+                for i, a in self.attr.items():
+                    if key(a["full"]).rstrip(".").startswith(f):
+                        self.form_attrs[f].add(i)
         self.lexicon = set()
         for e in self.elem.values():
             for w in self.words(e):
@@ -115,6 +149,26 @@ class Registry:
     @staticmethod
     def alive(x):
         return x["likv"] is None or x["likv"] > TODAY
+
+    def houses_named(self, naim, number):
+        """Living houses of that number under living streets of that name in
+        the whole registry (also in the cities not read): (house, street)."""
+        def lit(x):
+            return "'" + x.replace("'", "''") + "'"
+        out = []
+        for r in rows(f"""SELECT h.id_elemadr, s.id_elemadr, s.naim, s.id_attr, coalesce(st.prefix, ''),
+                                 coalesce(st.exchstr, ''), h.naim, hd.litera_type, hd.litera, hd.build_type, hd.building
+                            FROM adr.elem s LEFT JOIN adr.street st ON st.id_elemadr = s.id_elemadr
+                            JOIN adr.elem h ON h.id_up = s.id_elemadr AND h.id_level = 80 AND h.naim_key = {lit(key(number))}
+                            LEFT JOIN adr.home hd ON hd.id_elemadr = h.id_elemadr
+                           WHERE s.id_level = 70 AND s.naim_key = {lit(key(naim))}
+                             AND (s.date_likv IS NULL OR s.date_likv > current_date)
+                             AND (h.date_likv IS NULL OR h.date_likv > current_date)"""):
+            st = dict(id=int(r[1]), naim=r[2], attr=int(r[3]) if r[3] else None, prefix=r[4], exch=r[5])
+            hs = dict(id=int(r[0]), naim=r[6], lt=int(r[7]) if r[7] else None, lit=r[8] or "",
+                      bt=int(r[9]) if r[9] else None, bld=r[10] or "")
+            out.append((hs, st))
+        return out
 
     def words(self, e):
         return key(" ".join([e["prefix"], e["exch"], e["naim"]])).replace("-", " ").split()
@@ -165,6 +219,8 @@ class Maker:
         r = self.rnd
         if style == "exact":
             s = f"д. {n}"
+        elif style == "plain":
+            s = n
         else:
             s = r.choice([n, n, f"д {n}", f"д.{n}", f"дом {n}", f"д. {n}"])
         if h["lit"]:
@@ -215,7 +271,7 @@ class Maker:
                     continue
                 if len(set(self.reg.words(s)) - set(typed_words)) > 0:
                     continue
-            if attr is not None and s["attr"] != attr:
+            if attr is not None and s["attr"] not in (attr if isinstance(attr, (set, frozenset)) else {attr}):
                 continue
             if city is not None and self.reg.up_of(s, 40) is not city:
                 continue
@@ -280,12 +336,14 @@ class Maker:
             sett_part = (self.attr_word(settlement, "any") + " " + settlement["naim"]).strip()
         if kind == "exact":
             return None  # filled from the registry's own text (see main)
+        if kind in DESK_KINDS:
+            return self.make_desk(kind, h, s, city, settlement, city_part, sett_part)
         if kind == "noattr":
             attr_id = None
             parts = [city_part, sett_part, name, self.house_text(h, "any")]
             q = self.assemble(parts)
         elif kind in ("abbrev", "flat", "zip", "settlement", "district", "yo"):
-            parts = [city_part, sett_part, self.attr_word(s, "any") + " " + name, self.house_text(h, "any")]
+            parts = [city_part, sett_part, self.kind_word(s) + " " + name, self.house_text(h, "any")]
             if kind == "zip":
                 if not h["zip"]:
                     return None
@@ -309,7 +367,7 @@ class Maker:
                 parts[2] = parts[2].replace("ё", "е").replace("Ё", "Е")
             q = self.assemble(parts)
         elif kind == "reorder":
-            attr = self.attr_word(s, "any")
+            attr = self.kind_word(s)
             parts = [city_part, sett_part, name, attr, self.house_text(h, "any")]
             if r.random() < 0.5:
                 parts = [name + " " + attr, self.house_text(h, "any"), sett_part, city_part]
@@ -323,7 +381,7 @@ class Maker:
             if t is None:
                 return None
             typed = " ".join(t if x == w else x for x in key(name).split())
-            parts = [city_part, sett_part, self.attr_word(s, "any") + " " + typed, self.house_text(h, "any")]
+            parts = [city_part, sett_part, self.kind_word(s) + " " + typed, self.house_text(h, "any")]
             q = self.assemble(parts)
         elif kind == "old":
             return self.make_old()
@@ -333,10 +391,161 @@ class Maker:
             raise ValueError(kind)
         fit = self.fits(sw, h, city=city if with_city else None,
                         settlement=settlement if sett_part else None, district=district, zipc=zipc,
-                        attr=attr_id)
+                        attr=self.typed_attrs if attr_id is not None else None)
         if len(fit) != 1 or fit[0] is not h:
             return None
         return (kind, q, typ, likv, zipflag, expected["id"], flat)
+
+    # ----- what a desk sees besides
+    def kind_word(self, s, word=None):
+        """A kind word for the street (or the one given); remembers the kinds
+        it names as the search reads it (typed_attrs, for the uniqueness)."""
+        a = word if word is not None else self.attr_word(s, "any")
+        self.typed_attrs = frozenset(self.reg.form_attrs.get(key(a).rstrip("."), {s["attr"]})) if a else None
+        return a
+
+    def street_text(self, s, attr=None):
+        a = self.kind_word(s, attr)
+        name = self.name(s)
+        return self.rnd.choice([a + " " + name, name + " " + a]) if a else name
+
+    def unique(self, h, s, city, settlement, sett_part, attr):
+        fit = self.fits(self.reg.words(s), h, city=city if self.always_city else None,
+                        settlement=settlement if sett_part else None, attr=attr)
+        return len(fit) == 1 and fit[0] is h
+
+    def make_desk(self, kind, h, s, city, settlement, city_part, sett_part):
+        r = self.rnd
+        reg = self.reg
+        flat = None
+        attr = s["attr"]
+        house = self.house_text(h, "any")
+        if kind == "dashflat":
+            if h["bld"]:
+                return None
+            flat = str(r.randint(1, 300))
+            num = h["naim"] + ((h["lit"].lower() if h["lt"] == 0 else "/" + h["lit"]) if h["lit"] else "")
+            house = r.choice(["", "д. ", "д.", "дом "]) + num + r.choice(["-", "-", " - ", " -", "- "]) + flat
+            parts = [city_part, sett_part, self.street_text(s), house]
+        elif kind == "paste":
+            nb = r.choice(["\u00a0", "\u00a0", "\u202f", "\u2009"])
+            st = self.street_text(s).replace(". ", "." + nb)
+            hs = house.replace("д. ", "д." + nb).replace("корп. ", "корп." + nb)
+            if any(c in st for c in "ёйЁЙ") and r.random() < 0.7:
+                st = (st.replace("ё", "е\u0308").replace("й", "и\u0306").replace("Ё", "Е\u0308").replace("Й", "И\u0306"))
+            elif len(st) > 8 and r.random() < 0.3:
+                k = r.randrange(3, len(st) - 3)
+                st = st[:k] + r.choice(["\u00ad", "\u200b"]) + st[k:]
+            parts = [city_part.replace(". ", "." + nb), sett_part, st, hs]
+            if r.random() < 0.4 and not h["bld"]:
+                flat = str(r.randint(1, 300))
+                parts[-1] = parts[-1] + r.choice(["\u2013", "\u2014", "\u2212", " \u2013 "]) + flat
+            q = ", ".join(p for p in parts if p)
+            q = r.choice(["{}", "«{}»", "Адрес: {}.", "{};", "\u201e{}\u201c", "{}\u00a0"]).format(q)
+            if not self.unique(h, s, city, settlement, sett_part, self.typed_attrs):
+                return None
+            return ("paste", q, "", 0, 0, h["id"], flat)
+        elif kind == "extra":
+            words = [("подъезд {}", 1, 8), ("под. {}", 1, 8), ("{} подъезд", 1, 8), ("эт. {}", 1, 16), ("{} эт.", 1, 16),
+                     ("{} этаж", 1, 16), ("этаж {}", 1, 16)]
+            ex = [w.format(r.randint(a, b)) for w, a, b in r.sample(words, r.choice([1, 1, 2]))]
+            parts = [city_part, sett_part, self.street_text(s), house] + ex
+            if r.random() < 0.5:
+                flat = str(r.randint(1, 300))
+                parts.append(r.choice(["кв. ", "оф. ", "офис ", "пом. ", "комн. "]) + flat)
+        elif kind == "kindword":
+            same_level = [a for a, x in reg.attr.items() if x["levels"] & 4 and a != s["attr"]]
+            wrong = r.choice(same_level)
+            # the kind typed must fit no street of that name and number: a
+            # clerk's slip, not another address
+            if self.fits(reg.words(s), h, city=city if self.always_city else None, attr=wrong):
+                return None
+            attr = None
+            parts = [city_part, sett_part, self.street_text(s, self.attr_word(dict(attr=wrong), "any")), house]
+        elif kind == "shortform":
+            full = reg.attr.get(s["attr"], {}).get("full", "")
+            if full not in ("проспект", "проезд"):
+                return None
+            parts = [city_part, sett_part, self.street_text(s, r.choice(["пр.", "пр", "Пр."])), house]
+            # "пр." is either: the other kind must not have this address
+            other = [x for x in self.fits(reg.words(s), h, city=city if self.always_city else None,
+                                          settlement=settlement if sett_part else None)
+                     if reg.attr.get(reg.elem[x["up"]]["attr"], {}).get("full") in ("проспект", "проезд")]
+            if len(other) != 1:
+                return None
+            attr = None
+        elif kind == "ordinal":
+            m = re.match(r"^([1-5])-([яй])$", s["prefix"])
+            if not m:
+                return None
+            n, fem = int(m.group(1)), m.group(2) == "я"
+            word = r.choice([f"{n}{m.group(2)}", f"{n}-{'ая' if fem else 'ой'}", ORDINAL_WORDS[n][0 if fem else 1],
+                             ROMAN[n], m.group(0)])
+            if word == ROMAN[n]:  # no ending: the other gender's street must not have the house
+                for x in self.street_list:
+                    if x is not s and x["naim"] == s["naim"] and x["prefix"].startswith(f"{n}-") \
+                            and (not self.always_city or self.city_of(x) is city) \
+                            and any(house_ident(y) == house_ident(h) for y in reg.houses.get(x["id"], [])):
+                        return None
+            a = self.attr_word(s, "any")
+            name = r.choice([f"{word} {s['naim']}", f"{s['naim']} {word}"])
+            parts = [city_part, sett_part, r.choice([a + " " + name, name + " " + a, name + ","]), house]
+        elif kind == "layout":
+            parts = [city_part, sett_part, self.street_text(s), house]
+            q = self.assemble(parts).translate(LAYOUT)
+            if not self.unique(h, s, city, settlement, sett_part, self.typed_attrs):
+                return None
+            return ("layout", q, "", 0, 0, h["id"], None)
+        elif kind in ("initials", "rank"):
+            if s["prefix"] or not re.search(r"(ова|ева|ина|ына|ого|ского)$", s["naim"]):
+                return None
+            if kind == "initials":
+                # (letters that are no kind word: "у." is улица, "п." посёлок)
+                ini = r.choice("АБВЕЗИМНОРТФЭЮЯ")
+                ini2 = r.choice("АБВЕИМНОРТФ")
+                pre = r.choice([f"{ini}.", f"{ini}.{ini2}.", f"{ini}. {ini2}."])
+            else:
+                pre = r.choice(RANKS)
+            a = self.attr_word(s, "any") if r.random() < 0.8 else ""
+            if not a:
+                attr = None
+            name = r.choice([f"{pre} {s['naim']}", f"{pre} {s['naim']}", f"{s['naim']} {pre}"])
+            parts = [city_part, sett_part, r.choice([a + " " + name, name + " " + a]).strip(), house]
+        elif kind == "punct":
+            st = self.street_text(s)
+            hs = house
+            form = r.choice(["{c},{s},{h}", "{s},{h}", "({s}) {h}", "{s}; {h}", "{s} - {h}", "{c}/{s}/{h}", "{s},д.{n}"])
+            q = form.format(c=(city["naim"] if city else ""), s=st.replace(". ", "."), h=hs.replace(" ", ""),
+                            n=self.house_text(h, "plain").replace(" ", ""))
+            if "{c}" not in form and self.always_city:
+                q = (city["naim"] + ", " + q) if city else q
+            if not self.unique(h, s, city, settlement, "", self.typed_attrs):
+                return None
+            return ("punct", q, "", 0, 0, h["id"], None)
+        elif kind in ("nocity", "multi"):
+            # no city: what fits is looked up in the whole registry
+            if kind == "nocity":
+                if not self.always_city:
+                    return None
+                parts = [self.street_text(s), house]
+            else:
+                parts = [r.choice([s["naim"], self.name(s)]), self.house_text(h, "plain")]
+                attr = None
+            typed = sorted(key(parts[0] if kind == "multi" else self.name(s)).replace("-", " ").split())
+            fit = [x for x, st in reg.houses_named(s["naim"], h["naim"])
+                   if sorted(reg.words(st)) == typed and house_ident(x) == house_ident(h)
+                   and (attr is None or st["attr"] == attr)]
+            if not any(x["id"] == h["id"] for x in fit) or len(fit) > 20 or (len(fit) == 1) != (kind == "nocity"):
+                return None
+            ids = tuple(x["id"] for x in fit)
+            return (kind, self.assemble(parts), "", 0, 0, ids if kind == "multi" else h["id"], None)
+        else:
+            raise ValueError(kind)
+        if attr is not None and kind not in ("ordinal", "initials", "rank"):
+            attr = self.typed_attrs
+        if not self.unique(h, s, city, settlement, sett_part, attr):
+            return None
+        return (kind, self.assemble(parts), "", 0, 0, h["id"], flat)
 
     def make_old(self):
         r = self.rnd
@@ -394,13 +603,17 @@ class Maker:
         return None
 
 
+DESK_KINDS = ("dashflat", "paste", "extra", "kindword", "shortform", "ordinal", "layout", "initials", "rank", "punct",
+              "nocity", "multi")
 KINDS = ([("exact", 20), ("abbrev", 40), ("reorder", 25), ("typo", 40), ("noattr", 20), ("yo", 8), ("old", 20),
-          ("zip", 15), ("settlement", 10), ("district", 10), ("flat", 12), ("street", 12), ("likv", 8)])
+          ("zip", 15), ("settlement", 10), ("district", 10), ("flat", 12), ("street", 12), ("likv", 8),
+          ("dashflat", 15), ("paste", 20), ("extra", 15), ("kindword", 12), ("shortform", 10), ("ordinal", 10),
+          ("layout", 10), ("initials", 10), ("rank", 10), ("punct", 12), ("nocity", 15), ("multi", 15)])
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--count", type=int, default=240)
+    ap.add_argument("--count", type=int, default=400)
     ap.add_argument("--seed", type=int, default=6)
     ap.add_argument("--cities", type=int, default=0, help="cities to take addresses from (0: all)")
     ap.add_argument("--always-city", action="store_true")
@@ -428,7 +641,7 @@ def main():
             out.append(item)
             got += 1
     # identifiers and texts from the registry itself
-    ids = sorted({it[5] for it in out})
+    ids = sorted({x for it in out for x in (it[5] if isinstance(it[5], tuple) else (it[5],))})
     info = {}
     for r in rows("SELECT e.id_elemadr, adr.elem_adrid(e.codeup, e.codeadr, "
                   "CASE WHEN e.id_level > 50 THEN adr.row_rajon(e.id_elemadr, e.id_level, e.id_up) END), "
@@ -438,7 +651,11 @@ def main():
     w = sys.stdout
     w.write("# kind\tquery\ttypeobject\tislikv\tiszipcode\texpected_adrid\texpected_text\n")
     for kind, q, typ, likv, zipflag, eid, flat in out:
-        adrid, text = info[eid]
+        if isinstance(eid, tuple):  # several right answers
+            adrid = ",".join(info[x][0] for x in eid)
+            text = " | ".join(info[x][1] for x in eid)
+        else:
+            adrid, text = info[eid]
         if kind == "exact":
             q = text
             zipflag = 1 if rnd.random() < 0.5 else 0

@@ -1,18 +1,19 @@
 #include "workbook_export.h"
 
+#include "data_grid.h"
+#include "message_boxes.h"
+
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <xlsxwriter.h>
 
 #include <stdexcept>
 
-namespace ZelLib {
+namespace zel::widgets {
 
-using zel::widgets::ColumnKind;
-using zel::widgets::GridColumn;
-using zel::widgets::RecordsetModel;
 namespace {
 
 DocumentOpener& opener()
@@ -68,6 +69,28 @@ void WriteWorkbook(const QString& fileName, const RecordsetModel& model, const Q
         throw failure(fileName, error);
 }
 
+QString WorkbookFileName(const QString& chosen)
+{
+    return QFileInfo(chosen).fileName().contains(u'.') ? chosen : chosen + QStringLiteral(".xlsx");
+}
+
+void ExportGrid(QWidget* parent, const DataGrid& grid, const QString& chosen, const QString& noProgram)
+{
+    const QString fileName = WorkbookFileName(chosen);
+    QList<int> shown;
+    for (int c = 0; c < grid.recordsetModel()->columnCount(); ++c)
+        if (!grid.isColumnHidden(c))
+            shown.append(c);
+    try {
+        WriteWorkbook(fileName, *grid.recordsetModel(), shown);
+    } catch (const std::runtime_error& e) {
+        ErrorBox(parent, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!OpenWithDefaultProgram(fileName))
+        ErrorBox(parent, noProgram);
+}
+
 bool OpenWithDefaultProgram(const QString& fileName)
 {
     if (opener())
@@ -81,4 +104,4 @@ DocumentOpener SetDocumentOpener(DocumentOpener replacement)
     return replacement;
 }
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

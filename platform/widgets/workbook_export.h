@@ -5,14 +5,27 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 
-namespace ZelLib {
+namespace zel::widgets {
 
 // Writes the shown columns of the grid's list, with their captions as the
 // first row, every row in the order shown; dates as dates. Throws
 // std::runtime_error when the file cannot be written.
-void WriteWorkbook(const QString& fileName, const zel::widgets::RecordsetModel& model, const QList<int>& columns);
+void WriteWorkbook(const QString& fileName, const RecordsetModel& model, const QList<int>& columns);
+
+// The chosen name with ".xlsx" added when the file's own name holds no full
+// stop; a full stop in a folder name does not count.
+QString WorkbookFileName(const QString& chosen);
+
+class DataGrid;
+
+// The grid's shown columns written to the chosen file (named as
+// WorkbookFileName says) and the file opened; a failure to write in an error
+// box, and `noProgram` when no program opens the file (it stays written).
+void ExportGrid(QWidget* parent, const DataGrid& grid, const QString& chosen, const QString& noProgram);
 
 // Opens the file with the program the desktop uses for its kind; false when
 // no program could be started.
@@ -23,4 +36,4 @@ bool OpenWithDefaultProgram(const QString& fileName);
 using DocumentOpener = std::function<bool(const QString& fileName)>;
 DocumentOpener SetDocumentOpener(DocumentOpener opener);
 
-}  // namespace ZelLib
+}  // namespace zel::widgets

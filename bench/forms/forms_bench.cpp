@@ -1,0 +1,216 @@
+// Speed of the registry browser and the books on one connection to a demo
+// registry: from the list call to the rows painted, for the houses of a
+// street, the districts of a city and the streets of the largest city;
+// "Далее >>" and "<< Назад"; moving one row with its districts fetched; and
+// opening each book. Real windows on the offscreen platform; each figure is
+// the 50th and 95th percentile and the maximum of the runs, in milliseconds.
+//
+//   build/bin/forms_bench [--db zel_demo50] [--runs 40]
+//
+// The server comes from PGHOST and PGPORT, the client login from
+// ZEL_CLIENT_LOGIN and ZEL_CLIENT_PASSWORD; the classes of ZelLib from the
+// registration file (bench/forms/run.sh registers them).
+#include "zelform3/atribut.h"
+#include "zelform3/main_form.h"
+#include "zelform3/org.h"
+
+#include "platform/com/class_registry.h"
+#include "platform/db/connection_string_builder.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace ZelForm3;
+
+namespace {
+
+struct Options {
+    QString database = QStringLiteral("zel_demo50");
+    int runs = 40;
+};
+
+QString Env(const char* name, const QString& fallback)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? fallback : value;
+}
+
+// Milliseconds of each run of the step; prepare runs before each, untimed.
+std::vector<double> Measure(int runs, const std::function<void()>& step, const std::function<void()>& prepare = {})
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return ms;
+}
+
+void Report(const char* what, std::vector<double> ms, double target)
+{
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+    std::printf("%-46s p50 %7.2f  p95 %7.2f  max %7.2f ms  (target p95 < %g)%s\n", what, at(0.5), at(0.95), ms.back(),
+                target, at(0.95) < target ? "" : "  MISSED");
+}
+
+// The rows painted, as the user sees them.
+void Paint(TfrmMain& browser)
+{
+    browser.grid()->viewport()->repaint();
+}
+
+void PickLevel(TfrmMain& browser, int level)
+{
+    browser.findChild<QComboBox*>(QStringLiteral("cbLevel"))->setCurrentIndex(level / 10 - 1);
+}
+
+void Click(QWidget* window, const char* name)
+{
+    window->findChild<QAbstractButton*>(QLatin1String(name))->click();
+}
+
+// The city with the most streets, by its identifier.
+QString LargestCity(const ZelLib::IAdrReestrPtr& registry, int* streets)
+{
+    ZelLib::IObjectsClassPtr cities = zel::create<ZelLib::ObjectsClass>();
+    cities.setLevelAdr(ZelLib::levCity);
+    cities.setCodeUp(QStringLiteral("c643r34"));
+    registry.GetRsElemAdr(cities.get(), nullptr, zel::VFalse);
+    QStringList chains;
+    for (const ZelData::IRecordsetPtr rows = registry.rsElemAdr(); !rows.Eof(); rows.MoveNext())
+        chains << rows.Collect(QStringLiteral("CodeUp")).toTextOr() + rows.Collect(QStringLiteral("CodeAdr")).toTextOr();
+    QString best;
+    *streets = 0;
+    for (const QString& chain : chains) {
+        ZelLib::IObjectsClassPtr pattern = zel::create<ZelLib::Street>();
+        pattern.setCodeUp(chain);
+        const int count = registry.GetRsStreet(pattern.get(), nullptr, zel::VFalse, zel::VTrue, zel::VTrue);
+        if (count > *streets) {
+            *streets = count;
+            best = chain;
+        }
+    }
+    return registry.GetFullAdrId(best, ZelLib::levCity);
+}
+
+int Run(const Options& options)
+{
+    zel::db::ConnectionFields fields;
+    fields.server = Env("PGHOST", QStringLiteral("(local)"));
+    fields.port = Env("PGPORT", QStringLiteral("5432"));
+    fields.database = options.database;
+    fields.login = Env("ZEL_CLIENT_LOGIN", QStringLiteral("zelClient"));
+    fields.password = Env("ZEL_CLIENT_PASSWORD", QStringLiteral("Wq4tNo8Ld"));
+    const ZelLib::IAdrReestrPtr registry = zel::create<ZelLib::AdrReestr>();
+    if (!registry.Run(zel::db::buildConnectionString(fields))) {
+        std::fprintf(stderr, "Cannot connect: %s\n", qPrintable(registry.Error()));
+        return 1;
+    }
+    int streets = 0;
+    ZelLib::IAddressPtr city = zel::create<ZelLib::Address>();
+    city.setAdrId(LargestCity(registry, &streets));
+    std::printf("database %s, city %s with %d streets, %d runs each\n", qPrintable(options.database),
+                qPrintable(city.AdrId()), streets, options.runs);
+
+    TfrmMain browser(registry, false);
+    browser.OpenAt(StartOfBrowser(registry, city));  // the districts of the city
+    browser.show();
+    QApplication::processEvents();
+    const int runs = options.runs;
+
+    Report("districts of the city", Measure(runs, [&] {
+               browser.ReloadList(0);
+               Paint(browser);
+           }),
+           50);
+    Report("streets of the city", Measure(runs, [&] {
+               PickLevel(browser, ZelLib::levStreet);
+               Paint(browser);
+           }, [&] { PickLevel(browser, ZelLib::levRajon); }),
+           100);
+    PickLevel(browser, ZelLib::levStreet);
+    // Down to the houses of a street and back, street after street.
+    int row = 0;
+    const auto nextStreet = [&] { browser.grid()->setCurrentIndex(browser.grid()->model()->index(row++ * 7 % streets, 0)); };
+    std::vector<double> next, back, houses;
+    for (int i = 0; i < runs; ++i) {
+        nextStreet();
+        next.push_back(Measure(1, [&] {
+                           Click(&browser, "btNext");
+                           Paint(browser);
+                       })[0]);
+        houses.push_back(Measure(1, [&] {
+                             browser.ReloadList(0);
+                             Paint(browser);
+                         })[0]);
+        back.push_back(Measure(1, [&] {
+                           Click(&browser, "btBack");
+                           Paint(browser);
+                       })[0]);
+    }
+    Report("houses of a street", houses, 50);
+    Report("\"Далее >>\" to the houses of a street", next, 100);
+    Report("\"<< Назад\" to the streets of the city", back, 100);
+    // One row down the streets: after a pause the districts of the new row
+    // are fetched at once; with a key held they wait for the moving to stop.
+    browser.grid()->setCurrentIndex(browser.grid()->model()->index(0, 0));
+    const auto down = [&] {
+        const QModelIndex current = browser.grid()->currentIndex();
+        browser.grid()->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
+        Paint(browser);
+    };
+    Report("moving one row after a pause (districts fetched)", Measure(runs, down, [] { QTest::qWait(200); }), 5);
+    Report("moving one row, a key held (districts wait)", Measure(runs, down, [] { QTest::qWait(30); }), 5);
+    browser.hide();
+
+    Report("opening the book of attributes", Measure(runs, [&] {
+               TfrmAtribut book(registry);
+               book.show();
+               book.grid()->viewport()->repaint();
+           }),
+           50);
+    Report("opening the book of organisations", Measure(runs, [&] {
+               TfrmOrg book(registry);
+               book.show();
+               book.grid()->viewport()->repaint();
+           }),
+           50);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QString key = QString::fromLocal8Bit(argv[i]);
+        if (key == QStringLiteral("--db"))
+            options.database = QString::fromLocal8Bit(argv[i + 1]);
+        else if (key == QStringLiteral("--runs"))
+            options.runs = std::max(1, QString::fromLocal8Bit(argv[i + 1]).toInt());
+    }
+    try {
+        return Run(options);
+    } catch (const zel::ComError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Pictures of the maintenance forms: the registry browser (maintaining and
+# picking, flat and three-dimensional look, its refusals), the books of
+# attributes and organisations with their editors, the warning of rights
+# that could not be read, and the about box, on the demo registry under a
+# virtual X server.
+#
+# Usage: scripts/forms-screenshots.sh [OUT_DIR]
+#   OUT_DIR  where the PNG files go (default: BUILD/forms-screenshots)
+#
+# Builds what it needs, starts a private PostgreSQL cluster in a temporary
+# folder with the demo municipality, registers the libraries in a
+# registration file of its own, keeps the settings in the temporary folder,
+# and removes it all again. Environment: ZEL_BUILD_DIR (default build),
+# ZEL_PGPORT (default 55496), the client login settings of
+# scripts/registry-db.sh.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ZEL_BUILD_DIR:-$root/build}"
+out="$(realpath -m "${1:-$build/forms-screenshots}")"
+export ZEL_PGPORT="${ZEL_PGPORT:-55496}"
+export ZEL_PGLISTEN=""  # the socket only
+
+cmake --build "$build" --target zel_forms_screenshots ZelLib ZelForm3 zelreg -- -j2
+
+work="$(mktemp -d)"
+cleanup() {
+  "$root/scripts/pg-cluster.sh" stop "$work/pg" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+chmod 755 "$work"  # the server may run as another user (root starts it as postgres)
+
+"$root/scripts/pg-cluster.sh" start "$work/pg"
+"$root/scripts/registry-db.sh" --dir "$work/pg" create zel_demo --demo
+
+export ZEL_CLASS_REGISTRY="$work/classes.reg"
+"$build/bin/zelreg" register "$build/bin/libZelLib.so" "$build/bin/libZelForm3.so" >/dev/null
+export XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
+# "(local)" is the cluster's socket.
+export ZEL_PGHOST="$work/pg/socket"
+export ZEL_FORMS_SERVER="(local),$ZEL_PGPORT" ZEL_FORMS_DATABASE=zel_demo
+
+rm -f "$out"/*.png
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/zel_forms_screenshots" "$out"
+echo "Screenshots in $out"

@@ -1,0 +1,229 @@
+// Opens every window of the maintenance forms on a registry and saves a
+// picture of each, for people to look at.
+//
+//   ZEL_FORMS_DATABASE=zel_demo ZEL_FORMS_SERVER="(local),55530" zel_forms_screenshots OUT_DIR
+//
+// The forms object is created by class id and connected with Run, as a
+// client does; the registration file names the libraries. Exit status 0 when
+// every window was seen and saved.
+#include "platform/widgets/testing/modal_script.h"
+#include "platform/widgets/testing/window_picture.h"
+
+#include "ZelForm3_tlb.h"
+#include "platform/com/class_registry.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
+
+#include <cstdio>
+
+using namespace ZelForm3;
+using zel::widgets::testing::Child;
+using zel::widgets::testing::ClickButton;
+using zel::widgets::testing::ModalScript;
+
+namespace {
+
+const QString kBrowser = QStringLiteral("Адресный Реестр");
+QString g_outDir;
+QStringList g_saved;
+
+void Shot(QWidget* window, const QString& name)
+{
+    const QString path = QDir(g_outDir).filePath(name + QStringLiteral(".png"));
+    if (zel::widgets::testing::SaveWindowPicture(window, path))
+        g_saved.append(path);
+}
+
+void PickLevel(QDialog* w, const QString& level)
+{
+    auto* box = Child<QComboBox>(w, QStringLiteral("cbLevel"));
+    box->setCurrentIndex(box->findText(level));
+}
+
+// Moves the list to the first row whose first column starts with the text.
+void GoTo(QDialog* w, const QString& text)
+{
+    QAbstractItemView* grid = Child<QAbstractItemView>(w, QStringLiteral("cxvLevel"));
+    QAbstractItemModel* model = grid->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (model->index(r, 0).data().toString().startsWith(text)) {
+            grid->setCurrentIndex(model->index(r, 0));
+            return;
+        }
+    }
+}
+
+ZelLib::IAddressPtr AddressOf(const QString& adrId)
+{
+    ZelLib::IAddressPtr address = zel::create<ZelLib::Address>();
+    address.setAdrId(adrId);
+    return address;
+}
+
+bool Finished(const ModalScript& script, const char* what)
+{
+    if (script.finished() && script.error().isEmpty())
+        return true;
+    std::fprintf(stderr, "%s: waited for %s %s\n", what, qPrintable(script.pending()), qPrintable(script.error()));
+    return false;
+}
+
+int Run(const QString& database, const QString& server)
+{
+    IZel_FormsPtr forms = zel::create<Zel_Forms>();
+    if (!forms.Run(database, server)) {
+        std::fprintf(stderr, "Run: %s\n", qPrintable(forms.AdrReestr().Error()));
+        return 1;
+    }
+    forms.setisStyleXP(zel::VTrue);
+    bool ok = true;
+
+    // Maintenance: the streets of the city, the filter on one district.
+    ModalScript streets;
+    streets.on(kBrowser, [](QDialog* w) {
+                PickLevel(w, QStringLiteral("Улица"));
+                auto* filter = Child<QComboBox>(w, QStringLiteral("cbRajon"));
+                filter->setCurrentIndex(1);
+                emit filter->activated(1);
+                GoTo(w, QStringLiteral("Л"));
+                Shot(w, QStringLiteral("01-browser-streets-of-a-district"));
+                ClickButton(w, QStringLiteral("btDelete"));
+            })
+        .on(QStringLiteral("Информация"), [](QDialog* box) {
+            Shot(box, QStringLiteral("02-browser-delete-refused"));
+            box->accept();
+        })
+        .on(kBrowser, [](QDialog* w) {
+            ClickButton(w, QStringLiteral("btNext"));
+            Shot(w, QStringLiteral("03-browser-houses"));
+            PickLevel(w, QStringLiteral("Город"));
+        })
+        .on(QStringLiteral("Ошибка"), [](QDialog* box) {
+            Shot(box, QStringLiteral("04-browser-level-refused"));
+            box->accept();
+        })
+        .on(kBrowser, [](QDialog* w) {
+            auto* back = Child<QToolButton>(w, QStringLiteral("btBack"));
+            QMenu* menu = back->menu();
+            menu->popup(back->mapToGlobal(QPoint(0, back->height())));
+            QApplication::processEvents();
+            Shot(menu, QStringLiteral("05-browser-back-menu"));
+            menu->close();
+            w->reject();
+        });
+    forms.Form_Show(AddressOf(QStringLiteral("c643r34t001i004")).get(), zel::VFalse);
+    ok = Finished(streets, "streets") && ok;
+
+    // Picking, three-dimensional look: the regions.
+    forms.setisStyleXP(zel::VFalse);
+    ModalScript regions;
+    regions.on(kBrowser, [](QDialog* w) {
+        ClickButton(w, QStringLiteral("btBack"));
+        Shot(w, QStringLiteral("06-browser-picking-regions-3d"));
+        ClickButton(w, QStringLiteral("btCancel"));
+    });
+    forms.Form_Show(AddressOf(QStringLiteral("c643r34i004")).get(), zel::VTrue);
+    ok = Finished(regions, "regions") && ok;
+    forms.setisStyleXP(zel::VTrue);
+
+    // Picking: the districts of the city.
+    ModalScript districts;
+    districts.on(kBrowser, [](QDialog* w) {
+        Shot(w, QStringLiteral("07-browser-picking-districts"));
+        ClickButton(w, QStringLiteral("btOk"));
+    });
+    forms.Form_Show(AddressOf(QStringLiteral("c643r34t001i004")).get(), zel::VTrue);
+    ok = Finished(districts, "districts") && ok;
+
+    ModalScript attributes;
+    attributes.on(QStringLiteral("Атрибуты"), [](QDialog* w) {
+                  Child<QLineEdit>(w, QStringLiteral("edKey"))->setText(QStringLiteral("ул"));
+                  Shot(w, QStringLiteral("08-attributes"));
+                  ClickButton(w, QStringLiteral("btEdit"));
+              })
+        .on(QStringLiteral("Редактирование атрибута"), [](QDialog* e) {
+            Shot(e, QStringLiteral("09-attribute-editor"));
+            e->reject();
+        })
+        .on(QStringLiteral("Атрибуты"), [](QDialog* w) { ClickButton(w, QStringLiteral("btAdd")); })
+        .on(QStringLiteral("Редактирование атрибута"), [](QDialog* e) { ClickButton(e, QStringLiteral("btOK")); })
+        .on(QStringLiteral("Ошибка"), [](QDialog* box) {
+            Shot(box, QStringLiteral("10-attribute-editor-refused"));
+            box->accept();
+        })
+        .on(QStringLiteral("Редактирование атрибута"), [](QDialog* e) { e->reject(); })
+        .on(QStringLiteral("Атрибуты"), [](QDialog* w) { w->reject(); });
+    forms.Get_Atribut();
+    ok = Finished(attributes, "attributes") && ok;
+
+    ModalScript organisations;
+    organisations.on(QStringLiteral("Организации"), [](QDialog* w) {
+                     Shot(w, QStringLiteral("11-organisations"));
+                     ClickButton(w, QStringLiteral("btEdit"));
+                 })
+        .on(QStringLiteral("Редактирование организации"), [](QDialog* e) {
+            Shot(e, QStringLiteral("12-organisation-editor"));
+            e->reject();
+        })
+        .on(QStringLiteral("Организации"), [](QDialog* w) { w->reject(); });
+    forms.Get_Org();
+    ok = Finished(organisations, "organisations") && ok;
+
+    // A certificate database that cannot be reached: restricted rights, said so.
+    forms.setConSpr(QStringLiteral("Data Source=/nonexistent/zel;Initial Catalog=spr;User ID=TVKUser;Password=x;"
+                                   "Connect Timeout=2"));
+    forms.setEmployee(1);
+    ModalScript restricted;
+    restricted.on(QStringLiteral("Информация"), [](QDialog* box) {
+                  Shot(box, QStringLiteral("13-rights-not-read"));
+                  box->accept();
+              })
+        .on(QStringLiteral("Организации"), [](QDialog* w) {
+            Shot(w, QStringLiteral("14-organisations-read-only"));
+            w->reject();
+        });
+    forms.Get_Org();
+    ok = Finished(restricted, "restricted") && ok;
+    forms.setConSpr(QString());
+
+    ModalScript about;
+    about.on(QStringLiteral("О программе"), [](QDialog* w) {
+        Shot(w, QStringLiteral("15-about"));
+        w->accept();
+    });
+    forms.AboutShow();
+    ok = Finished(about, "about") && ok;
+
+    for (const QString& path : g_saved)
+        std::printf("%s\n", qPrintable(path));
+    return ok ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString database = qEnvironmentVariable("ZEL_FORMS_DATABASE");
+    const QString server = qEnvironmentVariable("ZEL_FORMS_SERVER");
+    if (argc != 2 || database.isEmpty()) {
+        std::fprintf(stderr, "usage: ZEL_FORMS_DATABASE=<database> ZEL_FORMS_SERVER=<server> %s OUT_DIR\n", argv[0]);
+        return 64;
+    }
+    g_outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_outDir);
+    try {
+        return Run(database, server);
+    } catch (const zel::ComError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+}
