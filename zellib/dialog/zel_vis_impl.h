@@ -6,7 +6,7 @@
 
 namespace ZelLib {
 
-class TZelVisio : public zel::Dispatchable<IZelVisio> {
+class TZelVisio final : public zel::Dispatchable<IZelVisio> {
 public:
     zel::Status Run(const QString& ConnectString, zel::VBool* result) override;
     zel::Status get_Address(zel::ComPtr<IAddress>* result) override;
