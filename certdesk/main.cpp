@@ -4,12 +4,10 @@
 
 #include "platform/com/status.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -24,10 +22,7 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Велмора"));
-    QTranslator qtRussian;
-    if (qtRussian.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtRussian);
+    zel::widgets::LoadQtTranslations();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Справки об адресах"));
     parser.addHelpOption();

@@ -7,6 +7,7 @@
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/look.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/nullable_date_edit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,9 +56,9 @@ QString dateTextOf(const zel::Variant& value)
     return zel::formatOleDate(date);
 }
 
-std::optional<QDate> typedDate(const QLineEdit* edit)
+std::optional<QDate> typedDate(const zel::widgets::NullableDateEdit* edit)
 {
-    const QDate date = QDate::fromString(edit->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    const QDate date = edit->date();
     return date.isValid() ? std::optional(date) : std::nullopt;
 }
 
@@ -203,12 +204,10 @@ void MainWindow::buildFilterPanel(QWidget* panel)
         box->setChecked(true);
         connect(box, &QCheckBox::toggled, edit, &QWidget::setEnabled);
     }
-    wentFrom_ = named(new QLineEdit(panel), "wentFrom");
-    wentTo_ = named(new QLineEdit(panel), "wentTo");
-    for (QLineEdit* e : {wentFrom_, wentTo_}) {
-        e->setInputMask(QStringLiteral("99.99.9999;_"));
-        e->setMaximumWidth(100);
-    }
+    wentFrom_ = named(new zel::widgets::NullableDateEdit(panel), "wentFrom");
+    wentTo_ = named(new zel::widgets::NullableDateEdit(panel), "wentTo");
+    for (QLineEdit* e : {wentFrom_, wentTo_})
+        e->setMaximumWidth(110);
     annulAll_ = named(new QRadioButton(QStringLiteral("все"), panel), "annulAll");
     annulInForce_ = named(new QRadioButton(QStringLiteral("дейст."), panel), "annulInForce");
     annulAnnulled_ = named(new QRadioButton(QStringLiteral("аннул."), panel), "annulAnnulled");
@@ -473,6 +472,9 @@ bool MainWindow::refresh()
         // A bad bound is told before the list is closed.
         registrationNumberBound(f.numberFrom);
         registrationNumberBound(f.numberTo);
+        for (const zel::widgets::NullableDateEdit* went : {wentFrom_, wentTo_})
+            if (!went->hasValidText())
+                throw FilterError(QStringLiteral("Дата выдачи \"%1\" не является датой").arg(went->text()));
     } catch (const FilterError& e) {
         zel::widgets::ErrorBox(this, e.text);
         return false;

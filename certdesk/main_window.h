@@ -29,6 +29,7 @@ class QRadioButton;
 namespace zel::widgets {
 class ButtonEdit;
 class DataGrid;
+class NullableDateEdit;
 }  // namespace zel::widgets
 
 namespace certdesk {
@@ -91,8 +92,8 @@ private:
     QDateEdit* dateFrom_;
     QCheckBox* dateToOn_;
     QDateEdit* dateTo_;
-    QLineEdit* wentFrom_;
-    QLineEdit* wentTo_;
+    zel::widgets::NullableDateEdit* wentFrom_;
+    zel::widgets::NullableDateEdit* wentTo_;
     QRadioButton* annulAll_;
     QRadioButton* annulInForce_;
     QRadioButton* annulAnnulled_;

@@ -11,6 +11,7 @@
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/testing/modal_script.h"
 #include "platform/widgets/testing/window_picture.h"
+#include "platform/widgets/translations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +39,7 @@ void settle()
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    zel::widgets::LoadQtTranslations();
     if (argc != 2) {
         std::fputs("usage: certdesk_screenshots OUT_DIR\n", stderr);
         return 2;
