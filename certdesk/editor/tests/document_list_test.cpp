@@ -88,8 +88,9 @@ TEST(DocumentList, FilesAreAddedWithTheirNamesAndRefusedClearly)
     EXPECT_TRUE(lines[2].contains("не найден")) << lines[2].toStdString();
 
     for (const Document& document : list.all()) {
-        if (document.id == 0)
+        if (document.id == 0) {
             EXPECT_FALSE(document.content.isEmpty()) << document.name.toStdString();
+        }
     }
     EXPECT_EQ(list.all().size(), 4);
     EXPECT_EQ(list.headerData(DocumentList::NameColumn, Qt::Horizontal, Qt::DisplayRole).toString(), "Название документа");
