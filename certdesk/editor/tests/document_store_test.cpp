@@ -16,8 +16,10 @@ using namespace certdesk::editor;
 namespace {
 
 // The desk's connection: its login, the application role, a user logged in.
-void logIn(zel::db::Connection& connection, const QString& login, const QString& password)
+void logIn(zel::db::Connection& connection, const zel::db::testing::ScratchDatabase& database, const QString& login,
+           const QString& password)
 {
+    connection.open(database.connectionString(QStringLiteral("TVKUser"), QStringLiteral("Tvk5Spr8q")));
     zel::db::StoredProc role(connection, QStringLiteral("sp_setapprole"),
                              {{"@name1", "varchar(50)"}, {"@name2", "varchar(50)"}, {"@encrypt", "varchar(10)"},
                               {"@fCreateCookie", "bit"}, {"@cookie", "varbinary(50)", zel::db::ParamDirection::InputOutput}});
@@ -48,8 +50,7 @@ TEST(DocumentStore, DocumentsRoundTripByteForByteAndDeletionsReachTheDatabase)
     ZEL_SKIP_WITHOUT_TEST_CLUSTER();
     zel::db::testing::ScratchDatabase database(QStringLiteral("zel_cert_fixture"));
     zel::db::Connection connection;
-    connection.open(database.connectionString(QStringLiteral("TVKUser"), QStringLiteral("Tvk5Spr8q")));
-    logIn(connection, QStringLiteral("ivanova"), QStringLiteral("Опер 1 "));
+    logIn(connection, database, QStringLiteral("ivanova"), QStringLiteral("Опер 1 "));
 
     const int key = 1;
     const qsizetype before = loadDocuments(connection, key).size();
@@ -92,8 +93,7 @@ TEST(DocumentStore, AConsultantCannotStoreDocuments)
     ZEL_SKIP_WITHOUT_TEST_CLUSTER();
     zel::db::testing::ScratchDatabase database(QStringLiteral("zel_cert_fixture"));
     zel::db::Connection connection;
-    connection.open(database.connectionString(QStringLiteral("TVKUser"), QStringLiteral("Tvk5Spr8q")));
-    logIn(connection, QStringLiteral("kons"), QStringLiteral("Kons-2"));
+    logIn(connection, database, QStringLiteral("kons"), QStringLiteral("Kons-2"));
     const qsizetype before = loadDocuments(connection, 1).size();
     EXPECT_THROW(saveDocuments(connection, 1, {{0, QStringLiteral("a.txt"), {}, QByteArray("a"), false}}), zel::db::DbError);
     EXPECT_EQ(loadDocuments(connection, 1).size(), before);
