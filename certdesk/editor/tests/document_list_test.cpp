@@ -16,14 +16,13 @@ using namespace certdesk::editor;
 
 namespace {
 
-QGuiApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name};
-    static QGuiApplication instance(argc, argv);
-    return instance;
-}
+// One application per test: a static one would outlive Qt's own statics.
+struct App {
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[1] = {name};
+    QGuiApplication app{argc, argv};
+};
 
 QString write(const QString& folder, const QString& name, const QByteArray& bytes)
 {
@@ -65,7 +64,7 @@ public slots:
 
 TEST(DocumentList, FilesAreAddedWithTheirNamesAndRefusedClearly)
 {
-    app();
+    App app;
     QTemporaryDir dir;
     const QString first = write(dir.filePath("one"), "Паспорт.pdf", "%PDF-1.4 first");
     const QString second = write(dir.filePath("two"), "Паспорт.pdf", "%PDF-1.4 second");
@@ -98,7 +97,7 @@ TEST(DocumentList, FilesAreAddedWithTheirNamesAndRefusedClearly)
 
 TEST(DocumentList, RemovedDocumentsLeaveTheViewButStayForTheSave)
 {
-    app();
+    App app;
     DocumentList list;
     list.setStored({{1, "а.pdf", {}, "a", false}, {2, "б.pdf", {}, "b", false}, {3, "в.pdf", {}, "c", false}});
     EXPECT_EQ(shownNames(list), (QStringList{"в.pdf", "б.pdf", "а.pdf"}));
@@ -113,7 +112,7 @@ TEST(DocumentList, RemovedDocumentsLeaveTheViewButStayForTheSave)
 
 TEST(DocumentList, OpenedDocumentsStayInThePrivateFolderUnderSafeUniqueNames)
 {
-    app();
+    App app;
     DesktopStandIn desktop;
     DocumentList list;
     list.setStored({{1, "../../x", {}, "escape", false}, {2, "a/b", {}, "slash", false},

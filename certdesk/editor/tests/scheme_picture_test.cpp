@@ -17,14 +17,13 @@ using zel::picture::PictureError;
 
 namespace {
 
-QGuiApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name};
-    static QGuiApplication instance(argc, argv);
-    return instance;
-}
+// One application per test: a static one would outlive Qt's own statics.
+struct App {
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[1] = {name};
+    QGuiApplication app{argc, argv};
+};
 
 QImage gradient(int width, int height)
 {
@@ -56,7 +55,7 @@ QByteArray png(const QImage& image)
 
 TEST(SchemePicture, LoadedPicturesFitTheBoxAndAreStoredAsJpeg)
 {
-    app();
+    App app;
     QTemporaryDir dir;
     struct Case {
         QString name;
@@ -83,7 +82,7 @@ TEST(SchemePicture, LoadedPicturesFitTheBoxAndAreStoredAsJpeg)
 
 TEST(SchemePicture, StoredBytesStayByteForByteUntilTheClerkChangesThePicture)
 {
-    app();
+    App app;
     const QByteArray progressiveOrOdd = zel::picture::encodeJpeg(gradient(1000, 700), 97);
     const QByteArray unreadable = progressiveOrOdd.left(progressiveOrOdd.size() / 2);
     const QByteArray notAPicture("plain text kept in the picture column");
@@ -112,7 +111,7 @@ TEST(SchemePicture, StoredBytesStayByteForByteUntilTheClerkChangesThePicture)
 
 TEST(SchemePicture, FailedLoadsAndPastesChangeNothingClearDoes)
 {
-    app();
+    App app;
     QTemporaryDir dir;
     const QByteArray stored = zel::picture::encodeJpeg(gradient(100, 100));
     SchemePicture picture;
@@ -151,7 +150,7 @@ TEST(SchemePicture, FailedLoadsAndPastesChangeNothingClearDoes)
 
 TEST(SchemePicture, ExportWritesBmpAndNamesWithoutDotGetTheExtension)
 {
-    app();
+    App app;
     QTemporaryDir dir;
     SchemePicture picture;
     EXPECT_THROW(picture.exportBmp(dir.filePath("none")), PictureError);

@@ -11,20 +11,19 @@ using namespace zel::widgets;
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name};
-    static QApplication instance(argc, argv);
-    return instance;
-}
+// One application per test: a static one would outlive Qt's own statics.
+struct App {
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[1] = {name};
+    QApplication app{argc, argv};
+};
 
 }  // namespace
 
 TEST(NullableDateEdit, StartsEmptyAndRoundTripsADate)
 {
-    app();
+    App app;
     NullableDateEdit edit;
     EXPECT_TRUE(edit.isEmpty());
     EXPECT_TRUE(edit.hasValidText());
@@ -43,7 +42,7 @@ TEST(NullableDateEdit, StartsEmptyAndRoundTripsADate)
 
 TEST(NullableDateEdit, TypedDigitsFillTheMaskAndImpossibleDaysAreNoDate)
 {
-    app();
+    App app;
     struct Case {
         const char* keys;
         QDate date;
@@ -70,7 +69,7 @@ TEST(NullableDateEdit, TypedDigitsFillTheMaskAndImpossibleDaysAreNoDate)
 
 TEST(NullableDateEdit, TheCalendarPicksADayUnlessReadOnly)
 {
-    app();
+    App app;
     NullableDateEdit edit;
     edit.show();
     edit.setReadOnly(true);
