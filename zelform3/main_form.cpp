@@ -39,14 +39,12 @@ TfrmMain::TfrmMain(ZelLib::IAdrReestrPtr registry, bool isSelect, QWidget* owner
     setWindowTitle(QStringLiteral("Адресный Реестр"));
     BuildWindow();
     rights_ = CertificateDb().decideRights(Glob().conSpr, Glob().employee);
-    btDelete->setVisible(!isSelect_ && rights_.mayDeleteElements());
     // Picking shows only what picking needs; maintaining has no "Выбор".
+    btDelete->setVisible(!isSelect_ && rights_.mayDeleteElements());
     for (QWidget* button : {static_cast<QWidget*>(btRename), static_cast<QWidget*>(btReaddress),
                             static_cast<QWidget*>(btHistory), static_cast<QWidget*>(btPrint)})
         button->setVisible(!isSelect_);
-    if (isSelect_) {
-        btDelete->hide();
-    } else {
+    if (!isSelect_) {
         btOk->hide();
         btCancel->setText(QStringLiteral("Выход"));
     }

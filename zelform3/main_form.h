@@ -153,6 +153,11 @@ private:
     std::vector<std::pair<QWidget*, bool>> enabledBeforePrinting_;
 
     zel::widgets::RecordsetModel ADOLevel1;  // the list
+    struct {
+        int dateLikv = -1;
+        int act = -1;
+        int truthLevel = -1;
+    } colourFields_;  // fields of the list that colour its rows
     zel::widgets::RecordsetModel ADORajon;   // districts of the filter
     zel::widgets::RecordsetModel ADOr;       // districts of the current row
 
