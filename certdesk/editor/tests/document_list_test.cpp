@@ -1,6 +1,7 @@
 #include "certdesk/editor/document_list.h"
 
 #include "platform/files/private_folder.h"
+#include "platform/widgets/testing/test_application.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -16,13 +17,7 @@ using namespace certdesk::editor;
 
 namespace {
 
-// One application per test: a static one would outlive Qt's own statics.
-struct App {
-    int argc = 1;
-    char name[5] = "test";
-    char* argv[1] = {name};
-    QGuiApplication app{argc, argv};
-};
+using App = zel::widgets::testing::TestApplication<QGuiApplication>;
 
 QString write(const QString& folder, const QString& name, const QByteArray& bytes)
 {

@@ -2,8 +2,9 @@
 
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/picture_error.h"
+#include "platform/picture/tests/picture_samples.h"
+#include "platform/widgets/testing/test_application.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -17,13 +18,7 @@ using zel::picture::PictureError;
 
 namespace {
 
-// One application per test: a static one would outlive Qt's own statics.
-struct App {
-    int argc = 1;
-    char name[5] = "test";
-    char* argv[1] = {name};
-    QGuiApplication app{argc, argv};
-};
+using App = zel::widgets::testing::TestApplication<QGuiApplication>;
 
 QImage gradient(int width, int height)
 {
@@ -42,15 +37,6 @@ QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& b
     return file.fileName();
 }
 
-QByteArray png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 }  // namespace
 
 TEST(SchemePicture, LoadedPicturesFitTheBoxAndAreStoredAsJpeg)
@@ -67,8 +53,8 @@ TEST(SchemePicture, LoadedPicturesFitTheBoxAndAreStoredAsJpeg)
         {"box.jpg", zel::picture::encodeJpeg(gradient(446, 446)), {446, 446}},
         {"twice.jpg", zel::picture::encodeJpeg(gradient(892, 892)), {446, 446}},
         {"wide.jpeg", zel::picture::encodeJpeg(gradient(2300, 1150)), {288, 144}},  // k = 5: one eighth
-        {"tall.png", png(gradient(200, 892)), {100, 446}},
-        {"png named.jpg", png(gradient(120, 60)), {120, 60}},
+        {"tall.png", zel::picture::testing::pngOf(gradient(200, 892)), {100, 446}},
+        {"png named.jpg", zel::picture::testing::pngOf(gradient(120, 60)), {120, 60}},
     };
     for (const auto& c : cases) {
         SchemePicture picture;

@@ -1,4 +1,5 @@
 #include "platform/widgets/nullable_date_edit.h"
+#include "platform/widgets/testing/test_application.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -11,13 +12,7 @@ using namespace zel::widgets;
 
 namespace {
 
-// One application per test: a static one would outlive Qt's own statics.
-struct App {
-    int argc = 1;
-    char name[5] = "test";
-    char* argv[1] = {name};
-    QApplication app{argc, argv};
-};
+using App = zel::widgets::testing::TestApplication<QApplication>;
 
 }  // namespace
 
