@@ -1,12 +1,12 @@
 // Loading a large photograph as the certificate's scheme picture: the file is
-// read, its size taken from the header and the JPEG decoded at the scale that
-// fits the 446x446 box.
+// read, its size taken from the header, the JPEG decoded at the scale that
+// fits the 446x446 box, shrunk into the box and encoded again for storing.
 // Usage: bench_picture make FILE [SIDE]   writes a SIDE x SIDE JPEG (default 8000)
 //        bench_picture load FILE          loads it once, prints time and peak memory
 // Each load runs in a process of its own, so the peak memory is the load's own.
+#include "certdesk/editor/scheme_picture.h"
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/picture_error.h"
-#include "platform/picture/picture_loader.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,8 +21,6 @@
 using namespace zel::picture;
 
 namespace {
-
-const QSize kBox(446, 446);
 
 // A photograph-like picture: smooth shading with fine texture, so that the
 // stream is as large as a camera's.
@@ -63,8 +61,10 @@ int load(const char* path)
     QElapsedTimer timer;
     timer.start();
     try {
-        const QImage image = loadPictureFile(QString::fromLocal8Bit(path), kBox);
-        std::printf("load %dx%d shown: %lld ms, peak %ld MB\n", image.width(), image.height(),
+        certdesk::editor::SchemePicture picture;
+        picture.loadFile(QString::fromLocal8Bit(path));
+        std::printf("load: %dx%d shown, %.0f KB to store, %lld ms, peak %ld MB\n", picture.image().width(),
+                    picture.image().height(), double(picture.bytesToStore().size()) / 1024,
                     static_cast<long long>(timer.elapsed()), peakMegabytes());
         return 0;
     } catch (const PictureError& e) {

@@ -1,6 +1,7 @@
 #include "certdesk/editor/document_list.h"
 
 #include "platform/files/private_folder.h"
+#include "platform/widgets/testing/test_application.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -16,14 +17,7 @@ using namespace certdesk::editor;
 
 namespace {
 
-QGuiApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name};
-    static QGuiApplication instance(argc, argv);
-    return instance;
-}
+using App = zel::widgets::testing::TestApplication<QGuiApplication>;
 
 QString write(const QString& folder, const QString& name, const QByteArray& bytes)
 {
@@ -65,7 +59,7 @@ public slots:
 
 TEST(DocumentList, FilesAreAddedWithTheirNamesAndRefusedClearly)
 {
-    app();
+    App app;
     QTemporaryDir dir;
     const QString first = write(dir.filePath("one"), "Паспорт.pdf", "%PDF-1.4 first");
     const QString second = write(dir.filePath("two"), "Паспорт.pdf", "%PDF-1.4 second");
@@ -88,8 +82,9 @@ TEST(DocumentList, FilesAreAddedWithTheirNamesAndRefusedClearly)
     EXPECT_TRUE(lines[2].contains("не найден")) << lines[2].toStdString();
 
     for (const Document& document : list.all()) {
-        if (document.id == 0)
+        if (document.id == 0) {
             EXPECT_FALSE(document.content.isEmpty()) << document.name.toStdString();
+        }
     }
     EXPECT_EQ(list.all().size(), 4);
     EXPECT_EQ(list.headerData(DocumentList::NameColumn, Qt::Horizontal, Qt::DisplayRole).toString(), "Название документа");
@@ -97,7 +92,7 @@ TEST(DocumentList, FilesAreAddedWithTheirNamesAndRefusedClearly)
 
 TEST(DocumentList, RemovedDocumentsLeaveTheViewButStayForTheSave)
 {
-    app();
+    App app;
     DocumentList list;
     list.setStored({{1, "а.pdf", {}, "a", false}, {2, "б.pdf", {}, "b", false}, {3, "в.pdf", {}, "c", false}});
     EXPECT_EQ(shownNames(list), (QStringList{"в.pdf", "б.pdf", "а.pdf"}));
@@ -112,7 +107,7 @@ TEST(DocumentList, RemovedDocumentsLeaveTheViewButStayForTheSave)
 
 TEST(DocumentList, OpenedDocumentsStayInThePrivateFolderUnderSafeUniqueNames)
 {
-    app();
+    App app;
     DesktopStandIn desktop;
     DocumentList list;
     list.setStored({{1, "../../x", {}, "escape", false}, {2, "a/b", {}, "slash", false},

@@ -2,8 +2,9 @@
 
 #include "platform/picture/jpeg_codec.h"
 #include "platform/picture/picture_error.h"
+#include "platform/picture/tests/picture_samples.h"
+#include "platform/widgets/testing/test_application.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -17,14 +18,7 @@ using zel::picture::PictureError;
 
 namespace {
 
-QGuiApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name};
-    static QGuiApplication instance(argc, argv);
-    return instance;
-}
+using App = zel::widgets::testing::TestApplication<QGuiApplication>;
 
 QImage gradient(int width, int height)
 {
@@ -43,20 +37,11 @@ QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& b
     return file.fileName();
 }
 
-QByteArray png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 }  // namespace
 
 TEST(SchemePicture, LoadedPicturesFitTheBoxAndAreStoredAsJpeg)
 {
-    app();
+    App app;
     QTemporaryDir dir;
     struct Case {
         QString name;
@@ -68,8 +53,8 @@ TEST(SchemePicture, LoadedPicturesFitTheBoxAndAreStoredAsJpeg)
         {"box.jpg", zel::picture::encodeJpeg(gradient(446, 446)), {446, 446}},
         {"twice.jpg", zel::picture::encodeJpeg(gradient(892, 892)), {446, 446}},
         {"wide.jpeg", zel::picture::encodeJpeg(gradient(2300, 1150)), {288, 144}},  // k = 5: one eighth
-        {"tall.png", png(gradient(200, 892)), {100, 446}},
-        {"png named.jpg", png(gradient(120, 60)), {120, 60}},
+        {"tall.png", zel::picture::testing::pngOf(gradient(200, 892)), {100, 446}},
+        {"png named.jpg", zel::picture::testing::pngOf(gradient(120, 60)), {120, 60}},
     };
     for (const auto& c : cases) {
         SchemePicture picture;
@@ -83,7 +68,7 @@ TEST(SchemePicture, LoadedPicturesFitTheBoxAndAreStoredAsJpeg)
 
 TEST(SchemePicture, StoredBytesStayByteForByteUntilTheClerkChangesThePicture)
 {
-    app();
+    App app;
     const QByteArray progressiveOrOdd = zel::picture::encodeJpeg(gradient(1000, 700), 97);
     const QByteArray unreadable = progressiveOrOdd.left(progressiveOrOdd.size() / 2);
     const QByteArray notAPicture("plain text kept in the picture column");
@@ -112,7 +97,7 @@ TEST(SchemePicture, StoredBytesStayByteForByteUntilTheClerkChangesThePicture)
 
 TEST(SchemePicture, FailedLoadsAndPastesChangeNothingClearDoes)
 {
-    app();
+    App app;
     QTemporaryDir dir;
     const QByteArray stored = zel::picture::encodeJpeg(gradient(100, 100));
     SchemePicture picture;
@@ -151,7 +136,7 @@ TEST(SchemePicture, FailedLoadsAndPastesChangeNothingClearDoes)
 
 TEST(SchemePicture, ExportWritesBmpAndNamesWithoutDotGetTheExtension)
 {
-    app();
+    App app;
     QTemporaryDir dir;
     SchemePicture picture;
     EXPECT_THROW(picture.exportBmp(dir.filePath("none")), PictureError);

@@ -8,12 +8,56 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
 using namespace zel::picture;
 using namespace zel::picture::testing;
 
 namespace {
+
 const QSize kBox(446, 446);
+
+// A CMYK stream as print shops send them: written with the Adobe marker,
+// which stores the inks inverted. Left half red, right half blue.
+QByteArray adobeCmykJpeg(int width, int height)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(size_t(width) * 4);
+    for (int x = 0; x < width; ++x) {
+        const bool red = x < width / 2;  // red: no cyan, full magenta and yellow; blue: full cyan and magenta
+        const int cmyk[4] = {red ? 0 : 255, 255, red ? 255 : 0, 0};
+        for (int i = 0; i < 4; ++i)
+            row[size_t(x) * 4 + size_t(i)] = static_cast<unsigned char>(255 - cmyk[i]);
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
 }
+
+}  // namespace
 
 TEST(JpegScale, ChosenFromTheWholeRatioToTheBox)
 {
@@ -48,6 +92,19 @@ TEST(JpegCodec, DecodesAtEachScaleWithTheHeaderSize)
         EXPECT_EQ(image.format(), QImage::Format_RGB32);
     }
     EXPECT_THROW(decodeJpeg(jpeg, 3), PictureError);
+}
+
+TEST(JpegCodec, CmykPicturesShowTheirColours)
+{
+    const QImage image = decodeJpeg(adobeCmykJpeg(64, 32), 2);
+    ASSERT_EQ(image.size(), QSize(32, 16));
+    const QRgb left = image.pixel(4, 8), right = image.pixel(28, 8);
+    EXPECT_GE(qRed(left), 240);
+    EXPECT_LE(qGreen(left), 15);
+    EXPECT_LE(qBlue(left), 15);
+    EXPECT_LE(qRed(right), 15);
+    EXPECT_LE(qGreen(right), 15);
+    EXPECT_GE(qBlue(right), 240);
 }
 
 TEST(JpegCodec, EncodedColoursSurviveAndTransparencyBecomesWhite)

@@ -3,7 +3,6 @@
 #include "platform/picture/picture_error.h"
 #include "platform/picture/tests/picture_samples.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,11 +27,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 
 QByteArray pngOf(int width, int height)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    noisyImage(width, height).save(&buffer, "PNG");
-    return bytes;
+    return zel::picture::testing::pngOf(noisyImage(width, height));
 }
 
 }  // namespace

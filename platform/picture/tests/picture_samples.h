@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QRandomGenerator>
@@ -18,6 +19,15 @@ inline QImage noisyImage(int width, int height)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb(int(random.bounded(256)), (x * 255) / std::max(1, width - 1), (y * 255) / std::max(1, height - 1)));
     return image;
+}
+
+inline QByteArray pngOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 inline QByteArray jpegOf(int width, int height)

@@ -1,4 +1,5 @@
 #include "platform/widgets/nullable_date_edit.h"
+#include "platform/widgets/testing/test_application.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -11,20 +12,13 @@ using namespace zel::widgets;
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name};
-    static QApplication instance(argc, argv);
-    return instance;
-}
+using App = zel::widgets::testing::TestApplication<QApplication>;
 
 }  // namespace
 
 TEST(NullableDateEdit, StartsEmptyAndRoundTripsADate)
 {
-    app();
+    App app;
     NullableDateEdit edit;
     EXPECT_TRUE(edit.isEmpty());
     EXPECT_TRUE(edit.hasValidText());
@@ -43,7 +37,7 @@ TEST(NullableDateEdit, StartsEmptyAndRoundTripsADate)
 
 TEST(NullableDateEdit, TypedDigitsFillTheMaskAndImpossibleDaysAreNoDate)
 {
-    app();
+    App app;
     struct Case {
         const char* keys;
         QDate date;
@@ -70,7 +64,7 @@ TEST(NullableDateEdit, TypedDigitsFillTheMaskAndImpossibleDaysAreNoDate)
 
 TEST(NullableDateEdit, TheCalendarPicksADayUnlessReadOnly)
 {
-    app();
+    App app;
     NullableDateEdit edit;
     edit.show();
     edit.setReadOnly(true);

@@ -1,0 +1,46 @@
+#include "certdesk/editor/document_store.h"
+
+#include "platform/db/binary_text.h"
+#include "platform/db/stored_proc.h"
+
+namespace certdesk::editor {
+
+QList<Document> loadDocuments(zel::db::Connection& connection, int certificateKey)
+{
+    zel::db::StoredProc view(connection, QStringLiteral("ViewDocuments"), {{"@id_spravka", "int"}});
+    view.setValue(QStringLiteral("@id_spravka"), certificateKey);
+    view.open();
+    QList<Document> documents;
+    const auto rows = view.recordset();
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        Document document;
+        document.id = rows->value(QStringLiteral("id_Document")).toInt32Or(0);
+        document.name = rows->value(QStringLiteral("DocName")).toTextOr();
+        document.icon = zel::db::binaryBytes(rows->value(QStringLiteral("Icon")));
+        document.content = zel::db::binaryBytes(rows->value(QStringLiteral("Doc")));
+        documents.append(std::move(document));
+    }
+    return documents;
+}
+
+void saveDocuments(zel::db::Connection& connection, int certificateKey, const QList<Document>& documents)
+{
+    zel::db::StoredProc remove(connection, QStringLiteral("DelDocument"), {{"@id_Document", "int"}});
+    zel::db::StoredProc store(connection, QStringLiteral("UpdDocument"),
+                              {{"@id_Spravka", "int"}, {"@DocName", "varchar(250)"}, {"@Icon", "varbinary(1048576)"},
+                               {"@Doc", "varbinary(52428800)"}});
+    for (const Document& document : documents) {
+        if (document.deleted && document.id > 0) {
+            remove.setValue(QStringLiteral("@id_Document"), document.id);
+            remove.execute();
+        } else if (!document.deleted && document.id == 0) {
+            store.setValue(QStringLiteral("@id_Spravka"), certificateKey);
+            store.setValue(QStringLiteral("@DocName"), document.name);
+            store.setValue(QStringLiteral("@Icon"), zel::db::binaryValue(document.icon));
+            store.setValue(QStringLiteral("@Doc"), zel::db::binaryValue(document.content));
+            store.execute();
+        }
+    }
+}
+
+}  // namespace certdesk::editor

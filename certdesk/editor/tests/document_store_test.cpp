@@ -1,0 +1,100 @@
+// A certificate's documents stored and read back through the certificate
+// database's procedures, as the desk's clerk does it.
+#include "certdesk/editor/document_store.h"
+
+#include "platform/db/db_error.h"
+#include "platform/db/stored_proc.h"
+#include "platform/db/testing/scratch_database.h"
+#include "platform/settings/certificate_role.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace certdesk::editor;
+
+namespace {
+
+// The desk's connection: its login, the application role, a user logged in.
+void logIn(zel::db::Connection& connection, const zel::db::testing::ScratchDatabase& database, const QString& login,
+           const QString& password)
+{
+    connection.open(database.connectionString(QStringLiteral("TVKUser"), QStringLiteral("Tvk5Spr8q")));
+    zel::db::StoredProc role(connection, QStringLiteral("sp_setapprole"),
+                             {{"@name1", "varchar(50)"}, {"@name2", "varchar(50)"}, {"@encrypt", "varchar(10)"},
+                              {"@fCreateCookie", "bit"}, {"@cookie", "varbinary(50)", zel::db::ParamDirection::InputOutput}});
+    role.setValue(QStringLiteral("@name1"), QString::fromLatin1(zel::settings::kDefaultCertificateRole));
+    role.setValue(QStringLiteral("@name2"), QString::fromLatin1(zel::settings::kDefaultCertificateRolePassword));
+    role.setValue(QStringLiteral("@encrypt"), QStringLiteral("none"));
+    role.setValue(QStringLiteral("@fCreateCookie"), zel::Variant::fromBool(true));
+    role.execute();
+    zel::db::StoredProc employee(connection, QStringLiteral("GetEmployee"), {{"@login", "varchar(100)"}, {"@pass", "varchar(100)"}});
+    employee.setValue(QStringLiteral("@login"), login);
+    employee.setValue(QStringLiteral("@pass"), password);
+    employee.open();
+    ASSERT_EQ(employee.recordset()->recordCount(), 1);
+}
+
+QByteArray everyByte()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 512; ++i)
+        bytes.append(char(i % 256));
+    return bytes;
+}
+
+}  // namespace
+
+TEST(DocumentStore, DocumentsRoundTripByteForByteAndDeletionsReachTheDatabase)
+{
+    ZEL_SKIP_WITHOUT_TEST_CLUSTER();
+    zel::db::testing::ScratchDatabase database(QStringLiteral("zel_cert_fixture"));
+    zel::db::Connection connection;
+    logIn(connection, database, QStringLiteral("ivanova"), QStringLiteral("Опер 1 "));
+
+    const int key = 1;
+    const qsizetype before = loadDocuments(connection, key).size();
+    const QList<Document> added = {
+        {0, QStringLiteral("../../x"), {}, QByteArray("escape"), false},
+        {0, QStringLiteral("Договор аренды.pdf"), QByteArray("\x89PNG icon", 9), everyByte(), false},
+        {0, QStringLiteral("Договор аренды.pdf"), {}, QByteArray("second of one name"), false},
+        {0, QStringLiteral("передумал.doc"), {}, QByteArray("never stored"), true},
+    };
+    saveDocuments(connection, key, added);
+
+    QList<Document> stored = loadDocuments(connection, key);
+    ASSERT_EQ(stored.size(), before + 3);
+    QList<QByteArray> contents;
+    for (const Document& document : stored) {
+        EXPECT_GT(document.id, 0);
+        contents << document.content;
+        if (document.content == everyByte()) {
+            EXPECT_EQ(document.icon, QByteArray("\x89PNG icon", 9));
+            EXPECT_EQ(document.name, QStringLiteral("Договор аренды.pdf"));
+        }
+    }
+    EXPECT_TRUE(contents.contains(everyByte()));
+    EXPECT_TRUE(contents.contains(QByteArray("second of one name")));
+    EXPECT_TRUE(contents.contains(QByteArray("escape")));
+
+    auto escape = std::find_if(stored.begin(), stored.end(), [](const Document& d) { return d.content == "escape"; });
+    ASSERT_NE(escape, stored.end());
+    escape->deleted = true;
+    const int removed = escape->id;
+    saveDocuments(connection, key, stored);
+    const QList<Document> after = loadDocuments(connection, key);
+    ASSERT_EQ(after.size(), before + 2) << "deleted once, nothing stored twice";
+    for (const Document& document : after)
+        EXPECT_NE(document.id, removed);
+}
+
+TEST(DocumentStore, AConsultantCannotStoreDocuments)
+{
+    ZEL_SKIP_WITHOUT_TEST_CLUSTER();
+    zel::db::testing::ScratchDatabase database(QStringLiteral("zel_cert_fixture"));
+    zel::db::Connection connection;
+    logIn(connection, database, QStringLiteral("kons"), QStringLiteral("Kons-2"));
+    const qsizetype before = loadDocuments(connection, 1).size();
+    EXPECT_THROW(saveDocuments(connection, 1, {{0, QStringLiteral("a.txt"), {}, QByteArray("a"), false}}), zel::db::DbError);
+    EXPECT_EQ(loadDocuments(connection, 1).size(), before);
+}
