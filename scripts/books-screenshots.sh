@@ -30,7 +30,7 @@ chmod 755 "$work"  # the server may run as another user (root starts it as postg
 "$root/scripts/registry-db.sh" --dir "$work/pg" create zel_demo --demo >/dev/null
 "$root/scripts/cert-db.sh" --dir "$work/pg" create spr_demo --registry zel_demo --demo --scale 0.02 >/dev/null
 
-export ZEL_BOOKS_CONNECTION="Server=(local),$ZEL_PGPORT;Database=spr_demo;User ID=${ZEL_CERT_LOGIN:-TVKUser};Password=${ZEL_CERT_PASSWORD:-Tvk5Spr8q}"
+export ZEL_BOOKS_CONNECTION="Provider=SQLOLEDB.1;Data Source=(local),$ZEL_PGPORT;Initial Catalog=spr_demo;User ID=${ZEL_CERT_LOGIN:-TVKUser};Password=${ZEL_CERT_PASSWORD:-Tvk5Spr8q}"
 export ZEL_PGHOST="$work/pg/socket"
 export ZEL_BOOKS_LOGIN="${ZEL_CERT_ADMIN_LOGIN:-admin}" ZEL_BOOKS_PASSWORD="${ZEL_CERT_ADMIN_PASSWORD:-Adm1nSpr}"
 

@@ -12,6 +12,44 @@
 
 namespace certdesk::books {
 
+BookButtons MakeBookButtons(QDialog* window, QVBoxLayout* column, BookUse use)
+{
+    const auto button = [&](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, window);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        column->addWidget(b);
+        return b;
+    };
+    BookButtons buttons;
+    buttons.add = button("btAdd", QStringLiteral("Добавить"));
+    buttons.edit = button("btEdit", QStringLiteral("Редактировать"));
+    buttons.remove = button("btDelete", QStringLiteral("Удалить"));
+    column->addStretch(1);
+    buttons.choose = button("btChoose", QStringLiteral("Выбрать"));
+    buttons.cancel = button("btCancel", QStringLiteral("Отмена"));
+    const bool picking = use == BookUse::Pick;
+    buttons.choose->setVisible(picking);
+    if (!picking)
+        buttons.cancel->setText(QStringLiteral("Закрыть"));
+    (picking ? buttons.choose : buttons.edit)->setDefault(true);
+    QObject::connect(buttons.cancel, &QPushButton::clicked, window, &QDialog::reject);
+    return buttons;
+}
+
+void BookButtons::pressDefault(const QDialog* window) const
+{
+    QPushButton* target = choose->isVisibleTo(window) ? choose : edit;
+    if (target->isEnabled())
+        target->click();
+}
+
+void BookButtons::setChangesEnabled(bool enabled) const
+{
+    for (QPushButton* b : {add, edit, remove})
+        b->setEnabled(enabled);
+}
+
 BookWindow::BookWindow(const BookContext& context, const QString& objectName, const QString& caption, BookUse use,
                        bool withSearch, const QString& nameField, const QString& idField)
     : QDialog(context.parent),
@@ -40,46 +78,23 @@ BookWindow::BookWindow(const BookContext& context, const QString& objectName, co
     grid_->setObjectName(QStringLiteral("grid"));
     left->addWidget(grid_, 1);
 
-    auto* buttons = new QVBoxLayout;
-    body->addLayout(buttons);
-    const auto button = [&](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    btAdd = button("btAdd", QStringLiteral("Добавить"));
-    btEdit = button("btEdit", QStringLiteral("Редактировать"));
-    btDelete = button("btDelete", QStringLiteral("Удалить"));
-    buttons->addStretch(1);
-    btChoose = button("btChoose", QStringLiteral("Выбрать"));
-    btCancel = button("btCancel", QStringLiteral("Отмена"));
-    const bool picking = use == BookUse::Pick;
-    btChoose->setVisible(picking);
-    if (!picking)
-        btCancel->setText(QStringLiteral("Закрыть"));
-    (picking ? btChoose : btEdit)->setDefault(true);
-
-    connect(btAdd, &QPushButton::clicked, this, [this] { Run([this] { AddClick(); }); });
-    connect(btEdit, &QPushButton::clicked, this, [this] {
+    auto* column = new QVBoxLayout;
+    body->addLayout(column);
+    buttons_ = MakeBookButtons(this, column, use);
+    connect(buttons_.add, &QPushButton::clicked, this, [this] { Run([this] { AddClick(); }); });
+    connect(buttons_.edit, &QPushButton::clicked, this, [this] {
         if (HasRows())
             Run([this] { EditClick(); });
     });
-    connect(btDelete, &QPushButton::clicked, this, [this] {
+    connect(buttons_.remove, &QPushButton::clicked, this, [this] {
         if (HasRows())
             Run([this] { DeleteClick(); });
     });
-    connect(btChoose, &QPushButton::clicked, this, [this] {
+    connect(buttons_.choose, &QPushButton::clicked, this, [this] {
         TakeChoice();
         accept();
     });
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] {
-        QPushButton* target = btChoose->isVisibleTo(this) ? btChoose : btEdit;
-        if (target->isEnabled())
-            target->click();
-    });
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { buttons_.pressDefault(this); });
     resize(640, 480);
 }
 
@@ -97,12 +112,6 @@ void BookWindow::showEvent(QShowEvent* event)
 bool BookWindow::Run(const std::function<void()>& action, const QString& failurePrefix)
 {
     return RunAction(this, action, failurePrefix);
-}
-
-void BookWindow::SetChangesEnabled(bool enabled)
-{
-    for (QPushButton* b : {btAdd, btEdit, btDelete})
-        b->setEnabled(enabled);
 }
 
 void BookWindow::Search()

@@ -22,6 +22,24 @@ class QVBoxLayout;
 
 namespace certdesk::books {
 
+// The button column of every book: "Добавить", "Редактировать", "Удалить",
+// then "Выбрать" (shown when picking) and "Отмена" ("Закрыть" when
+// maintaining); the default button is "Выбрать" when picking, else
+// "Редактировать".
+struct BookButtons {
+    // A double click on a row: "Выбрать" when shown, else "Редактировать".
+    void pressDefault(const QDialog* window) const;
+    void setChangesEnabled(bool enabled) const;
+
+    QPushButton* add = nullptr;
+    QPushButton* edit = nullptr;
+    QPushButton* remove = nullptr;
+    QPushButton* choose = nullptr;
+    QPushButton* cancel = nullptr;
+};
+// Makes the column in the layout; "Отмена" rejects the window.
+BookButtons MakeBookButtons(QDialog* window, QVBoxLayout* column, BookUse use);
+
 class BookWindow : public QDialog {
     Q_OBJECT
 public:
@@ -47,7 +65,6 @@ protected:
     QString CurrentText(const QString& field) const;
     zel::Variant CurrentValue(const QString& field) const;
     bool HasRows() const { return model_.rowCount() > 0; }
-    void SetChangesEnabled(bool enabled);
     // Space above the grid for a book's own filters.
     QVBoxLayout* top() const { return top_; }
     bool Run(const std::function<void()>& action, const QString& failurePrefix = {});
@@ -56,11 +73,7 @@ protected:
     const AccessLevel access_;
     const BookUse use_;
     MarkedRowsModel model_;
-    QPushButton* btAdd;
-    QPushButton* btEdit;
-    QPushButton* btDelete;
-    QPushButton* btChoose;
-    QPushButton* btCancel;
+    BookButtons buttons_;
 
 private:
     void Search();

@@ -5,10 +5,14 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QFormLayout;
 class QLineEdit;
 
 namespace certdesk::books {
+
+// "ОК" (accepts) and "Отмена" (rejects) at the foot of a dialog.
+void AddOkCancel(QDialog* dialog, QBoxLayout* layout);
 
 class CardDialog : public QDialog {
     Q_OBJECT

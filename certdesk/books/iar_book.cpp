@@ -79,7 +79,7 @@ public:
         filter->addWidget(new QLabel(QStringLiteral("по"), this));
         filter->addWidget(edDate2);
         filter->addWidget(btFind);
-        btCancel->setText(QStringLiteral("Выход"));
+        buttons_.cancel->setText(QStringLiteral("Выход"));
         model_.setColumns({{QStringLiteral("usernaim"), QStringLiteral("Оператор"), QStringLiteral("usernaim"), 220},
                            {QStringLiteral("date_iar"), QStringLiteral("Дата"), QStringLiteral("date_iar"), 100,
                             zel::widgets::ColumnKind::Date},

@@ -47,8 +47,8 @@ public:
     {
         model_.setColumns({{QStringLiteral("naim"), QStringLiteral("Название"), QStringLiteral("naim"), 560}});
         grid()->applyColumns();
-        SetChangesEnabled(!(mode_.adminOnly && access_ == AccessLevel::Operator));
-        btDelete->setVisible(!deleteHidden);
+        buttons_.setChangesEnabled(!(mode_.adminOnly && access_ == AccessLevel::Operator));
+        buttons_.remove->setVisible(!deleteHidden);
         Run([this] { LoadList(0); });
     }
 

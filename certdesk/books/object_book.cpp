@@ -1,7 +1,7 @@
 // The tree of real-estate objects and usage goals ("Справочник объектов
 // недвижимости"): key Code, parent CodeUp.
 #include "book_action.h"
-#include "books.h"
+#include "book_window.h"
 #include "card_dialog.h"
 
 #include "platform/db/stored_proc.h"
@@ -60,31 +60,14 @@ public:
         tree->header()->resizeSection(0, 120);
         left->addWidget(tree, 1);
 
-        auto* buttons = new QVBoxLayout;
-        body->addLayout(buttons);
-        const auto button = [&](const char* name, const QString& text) {
-            auto* b = new QPushButton(text, this);
-            b->setObjectName(QLatin1String(name));
-            b->setAutoDefault(false);
-            buttons->addWidget(b);
-            return b;
-        };
-        btAdd = button("btAdd", QStringLiteral("Добавить"));
-        btEdit = button("btEdit", QStringLiteral("Редактировать"));
-        btDelete = button("btDelete", QStringLiteral("Удалить"));
-        buttons->addStretch(1);
-        btChoose = button("btChoose", QStringLiteral("Выбрать"));
-        btCancel = button("btCancel", QStringLiteral("Отмена"));
-        btChoose->setVisible(use == BookUse::Pick);
-        if (use == BookUse::Maintain)
-            btCancel->setText(QStringLiteral("Закрыть"));
-        (use == BookUse::Pick ? btChoose : btEdit)->setDefault(true);
+        auto* column = new QVBoxLayout;
+        body->addLayout(column);
+        buttons_ = MakeBookButtons(this, column, use);
         for (QPushButton* b : {btFind, btNext})
             b->setAutoDefault(false);
 
         if (context.access == AccessLevel::Operator) {
-            for (QPushButton* b : {btAdd, btEdit, btDelete})
-                b->setEnabled(false);
+            buttons_.setChangesEnabled(false);
             cbShown->setCurrentIndex(ShowVisible);
             cbShown->setEnabled(false);
         }
@@ -92,26 +75,21 @@ public:
         connect(edSearch, &QLineEdit::textChanged, this, [this] { SearchPrefix(); });
         connect(btFind, &QPushButton::clicked, this, [this] { Find(nullptr); });
         connect(btNext, &QPushButton::clicked, this, [this] { Find(tree->currentItem()); });
-        connect(btAdd, &QPushButton::clicked, this, [this] { RunAction(this, [this] { Edit(nullptr); }); });
-        connect(btEdit, &QPushButton::clicked, this, [this] {
+        connect(buttons_.add, &QPushButton::clicked, this, [this] { RunAction(this, [this] { Edit(nullptr); }); });
+        connect(buttons_.edit, &QPushButton::clicked, this, [this] {
             if (QTreeWidgetItem* item = tree->currentItem())
                 RunAction(this, [this, item] { Edit(item); });
         });
-        connect(btDelete, &QPushButton::clicked, this, [this] {
+        connect(buttons_.remove, &QPushButton::clicked, this, [this] {
             if (tree->currentItem())
                 RunAction(this, [this] { Delete(); });
         });
-        connect(btChoose, &QPushButton::clicked, this, [this] {
+        connect(buttons_.choose, &QPushButton::clicked, this, [this] {
             if (QTreeWidgetItem* item = tree->currentItem())
                 choice = Choice{item->data(0, kIdRole).toInt(), item->text(1)};
             accept();
         });
-        connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-        connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] {
-            QPushButton* target = btChoose->isVisibleTo(this) ? btChoose : btEdit;
-            if (target->isEnabled())
-                target->click();
-        });
+        connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { buttons_.pressDefault(this); });
         zel::widgets::ApplyVisualStyle(this, context.flatLook);
         RunAction(this, [this] { LoadList(0); });
         edSearch->setFocus();
@@ -251,11 +229,7 @@ private:
     QPushButton* btFind;
     QPushButton* btNext;
     QTreeWidget* tree;
-    QPushButton* btAdd;
-    QPushButton* btEdit;
-    QPushButton* btDelete;
-    QPushButton* btChoose;
-    QPushButton* btCancel;
+    BookButtons buttons_;
 };
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "text_dialog.h"
 
+#include "card_dialog.h"
+
 #include "platform/widgets/message_boxes.h"
 
-#include <QDialogButtonBox>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace certdesk::books {
@@ -24,14 +24,7 @@ TextDialog::TextDialog(QWidget* parent, const QString& text, int maxLength) : QD
     memo = new QPlainTextEdit(text, this);
     memo->setObjectName(QStringLiteral("memo"));
     layout->addWidget(memo);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btOk"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btCancel"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddOkCancel(this, layout);
     memo->setFocus();
     resize(420, 180);
 }

@@ -2,6 +2,7 @@
 // The books on a throw-away copy of the certificate test fixture, logged in
 // as the desk does it: the desk's login, the application role, GetEmployee.
 #include "certdesk/books/books.h"
+#include "certdesk/books/testing/desk_login.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/stored_proc.h"
@@ -42,12 +43,8 @@ inline const FixtureUser kConsultant{u"kons", u"Kons-2", AccessLevel::Consultant
 // GetEmployee: the user's key, or 0 when the login is refused.
 inline int32_t Login(zel::db::Connection& connection, const QString& login, const QString& password)
 {
-    zel::db::StoredProc get(connection, QStringLiteral("GetEmployee"), {{"@login", "varchar(101)"}, {"@pass", "varchar(101)"}});
-    get.setValue(QStringLiteral("@login"), login);
-    get.setValue(QStringLiteral("@pass"), password);
-    get.open();
-    const auto rows = get.recordset();
-    return rows->recordCount() == 0 ? 0 : rows->value(QStringLiteral("EmployeeId")).toInt32Or(0);
+    const auto employee = GetEmployee(connection, login, password);
+    return employee ? employee->id : 0;
 }
 
 class BooksTest : public ::testing::Test {
@@ -63,17 +60,7 @@ protected:
     void LogIn(const FixtureUser& user)
     {
         connection.open(database->connectionString(QStringLiteral("TVKUser"), QStringLiteral("Tvk5Spr8q")));
-        zel::db::StoredProc role(connection, QStringLiteral("sp_setapprole"),
-                                 {{"@name1", "varchar(10)"},
-                                  {"@name2", "varchar(7)"},
-                                  {"@encrypt", "varchar(10)"},
-                                  {"@fCreateCookie", "bit"},
-                                  {"@cookie", "varbinary(50)", zel::db::ParamDirection::InputOutput}});
-        role.setValue(QStringLiteral("@name1"), QStringLiteral("Velmora"));
-        role.setValue(QStringLiteral("@name2"), QStringLiteral("bxlokun"));
-        role.setValue(QStringLiteral("@encrypt"), QStringLiteral("none"));
-        role.setValue(QStringLiteral("@fCreateCookie"), zel::Variant::fromBool(true));
-        role.execute();
+        ActivateAppRole(connection);
         ASSERT_NE(Login(connection, QString::fromUtf16(user.login), QString::fromUtf16(user.password)), 0);
         access = user.access;
     }

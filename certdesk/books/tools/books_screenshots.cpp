@@ -1,15 +1,15 @@
 // Opens every reference book and its cards on a certificate database and
 // saves a picture of each, for people to look at.
 //
-//   ZEL_BOOKS_CONNECTION="Server=...;Database=...;User ID=TVKUser;Password=..." \
+//   ZEL_BOOKS_CONNECTION="Data Source=...;Initial Catalog=...;User ID=TVKUser;Password=..."
 //   ZEL_BOOKS_LOGIN=admin ZEL_BOOKS_PASSWORD=... books_screenshots OUT_DIR
 //
 // Logs in as the desk does (application role, GetEmployee). Exit status 0
 // when every window was seen and saved.
 #include "certdesk/books/books.h"
+#include "certdesk/books/testing/desk_login.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/stored_proc.h"
 #include "platform/widgets/testing/modal_script.h"
 #include "platform/widgets/testing/window_picture.h"
 
@@ -47,26 +47,6 @@ ModalScript::Action Shot(const QString& name, std::function<void(QDialog*)> then
 
 void Close(QDialog* w) { w->reject(); }
 
-int32_t LogIn(zel::db::Connection& connection, const QString& login, const QString& password)
-{
-    zel::db::StoredProc role(connection, QStringLiteral("sp_setapprole"),
-                             {{"@name1", "varchar(10)"},
-                              {"@name2", "varchar(50)"},
-                              {"@encrypt", "varchar(10)"},
-                              {"@fCreateCookie", "bit"},
-                              {"@cookie", "varbinary(50)", zel::db::ParamDirection::InputOutput}});
-    role.setValue(QStringLiteral("@name1"), qEnvironmentVariable("ZEL_BOOKS_APPROLE", QStringLiteral("Velmora")));
-    role.setValue(QStringLiteral("@name2"), qEnvironmentVariable("ZEL_BOOKS_APPROLE_PASSWORD", QStringLiteral("bxlokun")));
-    role.setValue(QStringLiteral("@encrypt"), QStringLiteral("none"));
-    role.setValue(QStringLiteral("@fCreateCookie"), zel::Variant::fromBool(true));
-    role.execute();
-    zel::db::StoredProc get(connection, QStringLiteral("GetEmployee"), {{"@login", "varchar(101)"}, {"@pass", "varchar(101)"}});
-    get.setValue(QStringLiteral("@login"), login);
-    get.setValue(QStringLiteral("@pass"), password);
-    get.open();
-    return get.recordset()->recordCount() == 0 ? -1 : get.recordset()->value(QStringLiteral("Access")).toInt32Or(0);
-}
-
 void RightClickRow(QDialog* w, int row)
 {
     auto* grid = Child<QAbstractItemView>(w, QStringLiteral("grid"));
@@ -93,7 +73,12 @@ int main(int argc, char** argv)
     int access = -1;
     try {
         connection.open(qEnvironmentVariable("ZEL_BOOKS_CONNECTION"));
-        access = LogIn(connection, qEnvironmentVariable("ZEL_BOOKS_LOGIN"), qEnvironmentVariable("ZEL_BOOKS_PASSWORD"));
+        certdesk::books::testing::ActivateAppRole(
+            connection, qEnvironmentVariable("ZEL_BOOKS_APPROLE", QStringLiteral("Velmora")),
+            qEnvironmentVariable("ZEL_BOOKS_APPROLE_PASSWORD", QStringLiteral("bxlokun")));
+        const auto employee = certdesk::books::testing::GetEmployee(
+            connection, qEnvironmentVariable("ZEL_BOOKS_LOGIN"), qEnvironmentVariable("ZEL_BOOKS_PASSWORD"));
+        access = employee ? employee->access : -1;
     } catch (const zel::ComError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
