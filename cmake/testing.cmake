@@ -76,3 +76,11 @@ function(zel_register_test_servers)
     COMMAND ${CMAKE_COMMAND} -E env ZEL_CLASS_REGISTRY=${ZEL_TEST_REGISTRY} $<TARGET_FILE:zelreg> register ${files})
   set_tests_properties(zel_register_classes PROPERTIES FIXTURES_SETUP zel_classes)
 endfunction()
+
+# zel_private_headers(<folder> <header>...): headers that belong to the folder
+# (paths from the project root); a test fails when a file outside the folder
+# includes one.
+function(zel_private_headers folder)
+  string(REPLACE "/" "_" name "${folder}")
+  add_test(NAME private_headers_${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-private-headers.sh ${folder} ${ARGN})
+endfunction()

@@ -41,6 +41,19 @@ Statements statementsFor(const FillJob& job, zel::db::Connection& client)
     return s;
 }
 
+// Whether the address read holds an element of the registry or a typed part;
+// a text that is no identifier gives neither.
+bool holdsSomething(const ZelLib::IAddressPtr& address)
+{
+    const zel::ComPtr<ZelLib::IObjectsClass> elements[] = {
+        address.Country(), address.Region(), address.Area(), address.City(), address.Rajon(),
+        address.Settlement(), address.Street(), address.Home(), address.Room()};
+    for (const ZelLib::IObjectsClassPtr element : elements)
+        if (element.id_object() > 0)
+            return true;
+    return !address.AdrOut().isEmpty();
+}
+
 }  // namespace
 
 AddressColumnFiller::AddressColumnFiller(zel::db::Connection& client, ZelLib::IAdrReestrPtr reestr)
@@ -76,7 +89,8 @@ FillResult AddressColumnFiller::run(const ZelLib::IAddressPtr& address, const Fi
             address.setAdrId(id.text());
             if (withOut)
                 address.setAdrOut(out.isNull() ? QString() : out.text());
-            if (reestr_.GetAddress(address.get(), zel::VFalse)) {
+            const bool read = reestr_.GetAddress(address.get(), zel::VFalse);
+            if (read && holdsSomething(address)) {
                 std::vector<zel::Variant> parameters;
                 parameters.reserve(size_t(job.columns.size()) + 2);
                 for (const ColumnTemplate& column : job.columns)
@@ -87,9 +101,11 @@ FillResult AddressColumnFiller::run(const ZelLib::IAddressPtr& address, const Fi
                 if (!writer->push(std::move(parameters)))
                     break;
             } else if (reestr_.Active()) {
-                // Not read: the rows keep what they hold rather than an empty text.
+                // Not read (or no identifier at all): the rows keep what they
+                // hold rather than an empty text.
                 ++result.skipped;
-                result.error = reestr_.Error();
+                if (!read)
+                    result.error = reestr_.Error();
             } else {
                 result.outcome = Outcome::Failed;
                 result.error = reestr_.Error();

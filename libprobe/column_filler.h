@@ -45,7 +45,7 @@ struct FillResult {
     int done = 0;     // distinct values handled: their rows written, or skipped
     int total = 0;    // distinct values selected
     int skipped = 0;  // values the registry could not read: their rows left as they were
-    QString error;    // Failed: what stopped the run; otherwise the last read failure, if any
+    QString error;    // Failed: what stopped the run; otherwise the registry's last read failure, if any
 };
 
 class AddressColumnFiller {

@@ -11,12 +11,16 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace libprobe {
 namespace {
+
+const QString kStartText = QStringLiteral("Начать формирование");
+const QString kStopText = QStringLiteral("Отмена");
 
 const QString kInitialClientConnection = QStringLiteral(
     "Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=Velmora;Data Source=(local)");
@@ -31,6 +35,7 @@ public:
     {
         if (index.column() == MappingModel::FieldName) {
             auto* combo = new QComboBox(parent);
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
             combo->addItems(columns_);
             return combo;
         }
@@ -77,7 +82,7 @@ FillPage::FillPage(ProbeSession& session, std::function<TextForm()> textForm, Co
       mappingGrid(new QTableView(this)),
       addRow(new QPushButton(QStringLiteral("Добавить"), this)),
       removeRow(new QPushButton(QStringLiteral("Удалить"), this)),
-      start(new QPushButton(QStringLiteral("Начать формирование"), this)),
+      start(new QPushButton(kStartText, this)),
       progress(new QProgressBar(this)),
       counter(new QLabel(this)),
       session_(session),
@@ -101,6 +106,15 @@ FillPage::FillPage(ProbeSession& session, std::function<TextForm()> textForm, Co
     mappingGrid->setItemDelegate(new MappingDelegate(columns_, this));
     mappingGrid->horizontalHeader()->setStretchLastSection(true);
     mappingGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The button and the gauge keep their places whether the run goes or not,
+    // so that a click where the button stood when the run started stops it.
+    start->setText(kStopText);
+    const int stopWidth = start->sizeHint().width();
+    start->setText(kStartText);
+    start->setFixedWidth(std::max(start->sizeHint().width(), stopWidth));
+    QSizePolicy gauge = progress->sizePolicy();
+    gauge.setRetainSizeWhenHidden(true);
+    progress->setSizePolicy(gauge);
     progress->hide();
 
     auto* form = new QFormLayout;
@@ -166,6 +180,15 @@ void FillPage::onTableChosen()
     if (chosen >= 0 && client_.isOpen())
         guarded(this, [&] { columns_ = tableColumns(client_, tables_.at(chosen)); });
     idColumnChoice->addItems(columns_);
+    // The column names are read whole in the grid's "Поле" column and in its
+    // drop-down box.
+    int widest = 0;
+    for (const QString& column : std::as_const(columns_))
+        widest = std::max(widest, mappingGrid->fontMetrics().horizontalAdvance(column));
+    const int boxExtras = mappingGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                          + 4 * mappingGrid->style()->pixelMetric(QStyle::PM_ComboBoxFrameWidth) + 8;
+    mappingGrid->setColumnWidth(MappingModel::FieldName,
+                                std::max(mappingGrid->horizontalHeader()->defaultSectionSize(), widest + boxExtras));
     outColumnChoice->addItem(QString());  // no external-string column
     outColumnChoice->addItems(columns_);
     idColumnChoice->setCurrentIndex(indexOfName(idColumnChoice, QStringLiteral("AdrId"), -1));
@@ -216,8 +239,9 @@ void FillPage::fill(const FillJob& job)
     case FillResult::Outcome::Finished: {
         QString text = QStringLiteral("Формирование адресной строки закончена!");
         if (result.skipped > 0)
-            text += QStringLiteral("\nНе прочитано в реестре значений: %1, их строки не изменены.\n").arg(result.skipped)
-                + errorText(result.error);
+            text += QStringLiteral("\nНе прочитано в реестре значений: %1, их строки не изменены.").arg(result.skipped);
+        if (result.skipped > 0 && !result.error.isEmpty())
+            text += u'\n' + errorText(result.error);
         showMessage(this, MessageKind::Information, text);
         break;
     }
@@ -234,7 +258,7 @@ void FillPage::setRunning(bool running)
 {
     running_ = running;
     stopRequested_ = false;
-    start->setText(running ? QStringLiteral("Отмена") : QStringLiteral("Начать формирование"));
+    start->setText(running ? kStopText : kStartText);
     progress->setVisible(running);
     updateEnabled();
     emit runningChanged(running);

@@ -4,6 +4,7 @@
 #include "messages.h"
 
 #include "platform/com/status.h"
+#include "platform/widgets/translations.h"
 
 #include <QApplication>
 
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZevOdaz3"));
+    zel::widgets::LoadQtTranslations();
     try {
         libprobe::MainWindow window(line.connect);
         window.show();

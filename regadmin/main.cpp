@@ -3,6 +3,7 @@
 #include "messages.h"
 
 #include "platform/com/status.h"
+#include "platform/widgets/translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("regadmin"));
+    zel::widgets::LoadQtTranslations();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Адресный реестр: подключение, формы ведения реестра, "

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the address dialog, each element picker, the successor chooser
-# and the history view, opened on the demo registry under a virtual X server.
+# and the history view, and of libprobe with the dialog opened from it, on the
+# demo registry under a virtual X server (with a window manager when openbox
+# is installed).
 #
 # Usage: scripts/dialog-screenshots.sh [OUT_DIR]
 #   OUT_DIR  where the PNG files go (default: BUILD/dialog-screenshots)
@@ -17,7 +19,7 @@ out="$(realpath -m "${1:-$build/dialog-screenshots}")"
 export ZEL_PGPORT="${ZEL_PGPORT:-55498}"
 export ZEL_PGLISTEN=""  # the socket only
 
-cmake --build "$build" --target zel_dialog_screenshots ZelLib zelreg -- -j2
+cmake --build "$build" --target zel_dialog_screenshots libprobe_screenshots ZelLib zelreg -- -j2
 
 work="$(mktemp -d)"
 cleanup() {
@@ -39,5 +41,9 @@ password="${ZEL_CLIENT_PASSWORD:-Wq4tNo8Ld}"
 export ZEL_DIALOG_CONNECT="Provider=SQLOLEDB.1;Data Source=\"$work/pg/socket\";Port=$ZEL_PGPORT;Initial Catalog=zel_demo;User ID=$login;Password=\"$password\""
 
 rm -f "$out"/*.png
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/zel_dialog_screenshots" "$out"
+# The programs run under the window manager when there is one.
+printf '%s\n' '#!/usr/bin/env bash' 'if command -v openbox >/dev/null; then openbox & sleep 1; fi' '"$@"' >"$work/session"
+chmod +x "$work/session"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/session" "$build/bin/zel_dialog_screenshots" "$out"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/session" "$build/bin/libprobe_screenshots" "$out"
 echo "Screenshots in $out"

@@ -10,7 +10,7 @@ packages=(
   pybind11-dev libgtest-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   postgresql-15 postgresql-contrib postgresql-15-pgtap postgresql-server-dev-15
   xvfb xauth x11-utils fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
-  poppler-utils unzip xdg-utils python3-openpyxl
+  poppler-utils unzip xdg-utils python3-openpyxl qt6-translations-l10n
 )
 
 missing=()

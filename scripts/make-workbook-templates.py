@@ -30,7 +30,9 @@ def landscape(sheet, title_rows):
     sheet.page_setup.fitToWidth = 1
     sheet.page_setup.fitToHeight = 0
     sheet.sheet_properties.pageSetUpPr = PageSetupProperties(fitToPage=True)
-    sheet.print_title_rows = title_rows
+    # Absolute rows: some spreadsheet programs repeat only those.
+    first, last = title_rows.split(":")
+    sheet.print_title_rows = f"${first}:${last}"
     sheet.page_margins.left = sheet.page_margins.right = 0.4
 
 
@@ -52,18 +54,21 @@ def header(sheet, row, columns):
     sheet.row_dimensions[row].height = 36
 
 
-def data_row(sheet, row, count, text_columns=(), date_columns=()):
-    """The formatted row every line copies."""
+def data_row(sheet, row, count, text_columns=(), date_columns=(), single_line=(2, 3), boxed=True):
+    """The formatted row every line copies. Its height is left to the
+    spreadsheet program, so long texts wrap; the short columns do not, and
+    the red line of an interrupted list (column 3) runs on to the right.
+    The desk's notices draw their own borders (boxed=False)."""
     for number in range(1, count + 1):
         cell = sheet.cell(row=row, column=number)
         cell.font = BODY
-        cell.alignment = WRAP
-        cell.border = BOX
+        cell.alignment = Alignment(vertical="top") if number in single_line else WRAP
+        if boxed:
+            cell.border = BOX
         if number in text_columns:
             cell.number_format = "@"
         if number in date_columns:
             cell.number_format = "DD.MM.YYYY"
-    sheet.row_dimensions[row].height = 15
 
 
 STREET_COLUMNS = [
@@ -126,10 +131,7 @@ def uvedom(folder):
     sheet.cell(row=4, column=1, value="о присвоении (изменении) адресов объектам недвижимости").font = BODY
     sheet.merge_cells(start_row=4, start_column=1, end_row=4, end_column=len(NOTICE_COLUMNS))
     header(sheet, 20, NOTICE_COLUMNS)
-    for number in range(1, len(NOTICE_COLUMNS) + 1):
-        sheet.cell(row=21, column=number).font = BODY
-        sheet.cell(row=21, column=number).alignment = WRAP
-    sheet.cell(row=21, column=6).number_format = "DD.MM.YYYY"
+    data_row(sheet, 21, len(NOTICE_COLUMNS), date_columns=(6,), single_line=(), boxed=False)
     landscape(sheet, "20:20")
     book.save(os.path.join(folder, "Uvedom.xlsx"))
 
@@ -141,11 +143,7 @@ def list_spr(folder):
     title(sheet, 2, "Выданные адресные справки", len(ISSUED_COLUMNS))
     sheet.cell(row=15, column=1, value="Справки, выданные за период").font = Font(name="Arial", size=11, bold=True)
     header(sheet, 20, ISSUED_COLUMNS)
-    for number in range(1, len(ISSUED_COLUMNS) + 1):
-        sheet.cell(row=21, column=number).font = BODY
-        sheet.cell(row=21, column=number).alignment = WRAP
-    for number in (6, 10):
-        sheet.cell(row=21, column=number).number_format = "DD.MM.YYYY"
+    data_row(sheet, 21, len(ISSUED_COLUMNS), date_columns=(6, 10), single_line=(), boxed=False)
     landscape(sheet, "20:20")
     book.save(os.path.join(folder, "ListSpr.xlsx"))
 

@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds, registers the libraries for
-# the current user, starts (or reuses) the local registry database with the
-# demo municipality and opens libprobe connected to it.
+# the current user, starts (or reuses) the local cluster with the demo
+# registry and the demo certificate desk, and opens certdesk at its login
+# dialog (user kuznecova, an operator; password Demo-2024).
 #
-# Usage: scripts/run.sh [regadmin]
-#   regadmin  opens the administrator's launcher instead, its server and
-#             database fields on that registry ("Подключиться" connects).
+# Usage: scripts/run.sh [certdesk|libprobe|regadmin]
+#   certdesk  (default) the certificate desk on both demo databases
+#   libprobe  the library's test bench, connected to the demo registry
+#   regadmin  the administrator's launcher, its server and database fields
+#             on that registry ("Подключиться" connects)
 #
 # Environment: ZEL_RUN_DIR (default .run: the local cluster lives in
 # .run/pg), ZEL_PGPORT (default 55432), ZEL_REGISTRY_DB (default VezU_dudovu,
-# the database libprobe connects to by default).
+# the registry database), ZEL_CERT_DB (default VezU_spravki, the certificate
+# database), ZEL_DEMO_USER (default kuznecova).
 set -euo pipefail
-program="${1:-libprobe}"
+program="${1:-certdesk}"
 case "$program" in
-  libprobe|regadmin) ;;
-  *) echo "usage: $0 [regadmin]" >&2; exit 2 ;;
+  certdesk|libprobe|regadmin) ;;
+  *) echo "usage: $0 [certdesk|libprobe|regadmin]" >&2; exit 2 ;;
 esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZEL_BUILD_DIR:-$root/build}"
 cluster="${ZEL_RUN_DIR:-$root/.run}/pg"
 database="${ZEL_REGISTRY_DB:-VezU_dudovu}"
+certificates="${ZEL_CERT_DB:-VezU_spravki}"
 
 "$root/scripts/build.sh"
 "$root/scripts/register.sh"
@@ -35,6 +40,13 @@ if ! /usr/lib/postgresql/15/bin/psql -X -d postgres -tAc "SELECT 1 FROM pg_datab
   "$root/scripts/registry-db.sh" create "$database" --demo
 fi
 echo "Registry database: $database on socket $PGHOST, port $PGPORT (stop it with: scripts/pg-cluster.sh stop $cluster)"
+if [ "$program" = certdesk ]; then
+  if ! /usr/lib/postgresql/15/bin/psql -X -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = '$certificates'" | grep -q 1; then
+    echo "Creating the certificate database $certificates with the demo desk..."
+    "$root/scripts/cert-db.sh" create "$certificates" --registry "$database" --demo
+  fi
+  echo "Certificate database: $certificates (demo users: see db/certificates/README.md; password Demo-2024)"
+fi
 
 # "Data Source=(local)" is this cluster's socket.
 export ZEL_PGHOST="$PGHOST" ZEL_PGPORT="$PGPORT"
@@ -42,6 +54,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "$program needs a display. Without one, run it under a virtual display, for example:"
   echo "  xvfb-run -a $0 $*"
   exit 1
+fi
+if [ "$program" = certdesk ]; then
+  # The password is typed in the dialog; it never goes on a command line.
+  exec "$build/bin/certdesk" --user "${ZEL_DEMO_USER:-kuznecova}" \
+    --server "(local),$PGPORT" --database "$certificates" \
+    --registry-server "(local),$PGPORT" --registry-database "$database"
 fi
 if [ "$program" = regadmin ]; then
   # "(local)" with the cluster's port; Windows identification is the OS user.

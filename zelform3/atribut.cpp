@@ -16,8 +16,8 @@ TfrmAtribut::TfrmAtribut(ZelLib::IAdrReestrPtr registry)
                QStringLiteral("FullNaim"), kId)
 {
     model_.setColumns({{QStringLiteral("FullNaim"), QStringLiteral("Полное наименование"), QStringLiteral("FullNaim"), 170},
-                       {QStringLiteral("Naim"), QStringLiteral("Краткое наименование"), QStringLiteral("Naim"), 90},
-                       {QStringLiteral("Naim1"), QStringLiteral("Вариант 1"), QStringLiteral("Naim1"), 70},
+                       {QStringLiteral("Naim"), QStringLiteral("Краткое наименование"), QStringLiteral("Naim"), 125},
+                       {QStringLiteral("Naim1"), QStringLiteral("Вариант 1"), QStringLiteral("Naim1"), 80},
                        {QStringLiteral("Naim2"), QStringLiteral("Вариант 2"), QStringLiteral("Naim2"), 70}});
     model_.sort(0, Qt::AscendingOrder);
     LoadList(0);

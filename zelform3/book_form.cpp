@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ZelForm3 {
@@ -77,7 +78,7 @@ void BookForm::showEvent(QShowEvent* event)
     zel::widgets::ApplyVisualStyle(this, Glob().styleXP);
     edKey->setFocus();
     if (const QString warning = RightsWarning(rights_); !warning.isEmpty())
-        QMetaObject::invokeMethod(this, [this, warning] { zel::widgets::InfoBox(this, warning); }, Qt::QueuedConnection);
+        QTimer::singleShot(0, this, [this, warning] { zel::widgets::InfoBox(this, warning); });
 }
 
 void BookForm::Search()

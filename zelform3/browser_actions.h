@@ -1,7 +1,8 @@
 #pragma once
 // The actions the registry browser starts on its current row or level:
 // adding, editing and renaming elements, marking houses, readdressing, union
-// and separation, history, re-subordination and the printed lists. Each is
+// and separation, history and re-subordination (the printed lists are the
+// browser's own, main_form_print.cpp). Each is
 // carried out by a handler registered for it; the browser starts every one
 // of them in one place (TfrmMain::StartAction).
 #include <functional>
@@ -19,8 +20,6 @@ enum class BrowserAction {
     Reorganize,           // "Реорганизация"
     History,              // "История"
     Subordinate,          // "Подчинить"
-    PrintList,            // "Перечень ..."
-    PrintListWithHouses,  // "Перечень ... с номерами домов"
 };
 
 using BrowserActionHandler = std::function<void(TfrmMain& browser)>;

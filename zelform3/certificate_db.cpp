@@ -116,23 +116,8 @@ void CertificateConnection::open(const QString& connectionString)
     } catch (const zel::db::DbError& e) {
         throw RightsFailure{QStringLiteral("нет связи с базой справок: %1").arg(e.message())};
     }
-    const zel::settings::CertificateRole role = zel::settings::readCertificateRole();
     try {
-        // The password's parameter is as long as the password, so that a
-        // longer one than the default is not cut.
-        zel::db::StoredProc setAppRole(
-            connection_, QStringLiteral("sp_setapprole"),
-            {{"@name1", "varchar(10)"},
-             {"@name2", QStringLiteral("varchar(%1)").arg(std::max<qsizetype>(1, role.password.size()))},
-             {"@encrypt", "varchar(10)"},
-             {"@fCreateCookie", "bit"},
-             {"@cookie", "varbinary(50)", zel::db::ParamDirection::InputOutput}});
-        setAppRole.setValue(QStringLiteral("@name1"), role.name);
-        setAppRole.setValue(QStringLiteral("@name2"), role.password);
-        setAppRole.setValue(QStringLiteral("@encrypt"), QStringLiteral("none"));
-        setAppRole.setValue(QStringLiteral("@fCreateCookie"), zel::Variant::fromBool(true));
-        setAppRole.execute();
-        cookie_ = setAppRole.value(QStringLiteral("@cookie"));
+        cookie_ = zel::settings::ActivateCertificateRole(connection_);
     } catch (const zel::db::DbError&) {
         // The server's reason stays out: it may quote the role.
         connection_.close();

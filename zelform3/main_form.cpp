@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -38,14 +39,12 @@ TfrmMain::TfrmMain(ZelLib::IAdrReestrPtr registry, bool isSelect, QWidget* owner
     setWindowTitle(QStringLiteral("Адресный Реестр"));
     BuildWindow();
     rights_ = CertificateDb().decideRights(Glob().conSpr, Glob().employee);
-    btDelete->setVisible(!isSelect_ && rights_.mayDeleteElements());
     // Picking shows only what picking needs; maintaining has no "Выбор".
+    btDelete->setVisible(!isSelect_ && rights_.mayDeleteElements());
     for (QWidget* button : {static_cast<QWidget*>(btRename), static_cast<QWidget*>(btReaddress),
                             static_cast<QWidget*>(btHistory), static_cast<QWidget*>(btPrint)})
         button->setVisible(!isSelect_);
-    if (isSelect_) {
-        btDelete->hide();
-    } else {
+    if (!isSelect_) {
         btOk->hide();
         btCancel->setText(QStringLiteral("Выход"));
     }
@@ -183,12 +182,22 @@ void TfrmMain::BuildWindow()
     btPrint->setText(QStringLiteral("Печать"));
     btPrint->setPopupMode(QToolButton::InstantPopup);
     btPrint->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* printMenu = new QMenu(btPrint);
-    miPrintList = printMenu->addAction(QString());
-    miPrintListHouses = printMenu->addAction(QString());
-    connect(miPrintList, &QAction::triggered, this, [this] { StartAction(BrowserAction::PrintList); });
-    connect(miPrintListHouses, &QAction::triggered, this, [this] { StartAction(BrowserAction::PrintListWithHouses); });
-    btPrint->setMenu(printMenu);
+    pmPrint = new QMenu(btPrint);
+    const auto printItem = [&](const char* name, const QString& text) {
+        QAction* item = pmPrint->addAction(text);
+        item->setObjectName(QLatin1String(name));
+        return item;
+    };
+    mnShortInf = printItem("mnShortInf", QStringLiteral("Краткой информации"));
+    mnFullInf = printItem("mnFullInf", QString());  // captions follow the level
+    mnFullInfWithHome = printItem("mnFullInfWithHome", QString());
+    pmFullInfHome = printItem("pmFullInfHome", QStringLiteral("Перечень домов"));
+    connect(mnShortInf, &QAction::triggered, this, [this] { PrintShortList(); });
+    connect(mnFullInf, &QAction::triggered, this, [this] { PrintList(PrintedList::Elements); });
+    connect(mnFullInfWithHome, &QAction::triggered, this, [this] { PrintList(PrintedList::ElementsWithHouses); });
+    connect(pmFullInfHome, &QAction::triggered, this, [this] { PrintList(PrintedList::Houses); });
+    connect(btPrint, &QToolButton::clicked, this, [this] { PrintPressed(); });
+    btPrint->setMenu(pmPrint);
     buttons->addWidget(btPrint);
     buttons->addStretch(1);
 
@@ -206,6 +215,11 @@ void TfrmMain::BuildWindow()
     sbAvailable->setObjectName(QStringLiteral("sbAvailable"));
     StatusBar->addWidget(sbLevel);
     StatusBar->addWidget(sbAvailable, 1);
+    pbMain = new QProgressBar(this);
+    pbMain->setObjectName(QStringLiteral("pbMain"));
+    pbMain->setTextVisible(false);
+    pbMain->hide();
+    StatusBar->addPermanentWidget(pbMain, 1);
     outer->addWidget(StatusBar);
 
     resize(760, 560);
@@ -287,10 +301,10 @@ void TfrmMain::UpdateLevelButtons()
     btEdit->setEnabled(hasRows);
     btRename->setEnabled(hasRows);
     const QString word = PrintListWord(level);
-    miPrintList->setText(QStringLiteral("Перечень %1").arg(word));
-    miPrintListHouses->setText(QStringLiteral("Перечень %1 с номерами домов").arg(word));
-    miPrintList->setEnabled(!word.isEmpty());
-    miPrintListHouses->setEnabled(!word.isEmpty());
+    mnFullInf->setText(QStringLiteral("Перечень %1").arg(word));
+    mnFullInfWithHome->setText(QStringLiteral("Перечень %1 с номерами домов").arg(word));
+    mnFullInf->setEnabled(!word.isEmpty());
+    mnFullInfWithHome->setEnabled(!word.isEmpty());
 }
 
 void TfrmMain::StartAction(BrowserAction action)

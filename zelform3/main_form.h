@@ -7,6 +7,7 @@
 #include "browser_actions.h"
 #include "browser_start.h"
 #include "certificate_db.h"
+#include "lists/list_rows.h"
 
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/recordset_model.h"
@@ -23,6 +24,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
@@ -80,6 +82,13 @@ public:
 
     zel::widgets::DataGrid* grid() const { return cxvLevel; }
 
+    // "Печать": the printed lists (main_form_print.cpp).
+    enum class PrintedList { Elements, ElementsWithHouses, Houses };
+    void PrintShortList();
+    void PrintList(PrintedList list);
+
+    void reject() override;  // closing waits for a list being printed
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,6 +121,11 @@ private:
     void GoBack();
     void RowMoved();
 
+    // Printed lists (main_form_print.cpp).
+    QVector<ListRow> ShownRows() const;
+    void SetPrinting(bool on);
+    void PrintPressed();
+
     // Buttons.
     void Search();
     void Choose();
@@ -133,8 +147,17 @@ private:
     static constexpr int kRowDistrictsDelayMs = 150;
     QElapsedTimer lastMove_;
     QTimer rowDistrictsTimer_;
+    bool printing_ = false;       // a list is being printed
+    bool stopPrinting_ = false;   // "Отмена" was pressed
+    bool closeAfterPrinting_ = false;
+    std::vector<std::pair<QWidget*, bool>> enabledBeforePrinting_;
 
     zel::widgets::RecordsetModel ADOLevel1;  // the list
+    struct {
+        int dateLikv = -1;
+        int act = -1;
+        int truthLevel = -1;
+    } colourFields_;  // fields of the list that colour its rows
     zel::widgets::RecordsetModel ADORajon;   // districts of the filter
     zel::widgets::RecordsetModel ADOr;       // districts of the current row
 
@@ -159,8 +182,12 @@ private:
     QPushButton* btSubordinate;
     QPushButton* btDelete;
     QToolButton* btPrint;
-    QAction* miPrintList;
-    QAction* miPrintListHouses;
+    QMenu* pmPrint;
+    QAction* mnShortInf;
+    QAction* mnFullInf;
+    QAction* mnFullInfWithHome;
+    QAction* pmFullInfHome;
+    QProgressBar* pbMain;
     QPushButton* btOk;
     QPushButton* btCancel;
     QStatusBar* StatusBar;

@@ -63,6 +63,9 @@ void TfrmMain::LoadList(int32_t positionId)
         registry_.GetRsElemAdr(query.get(), district.get(), zel::VTrue);
     SetColumns(level);
     ADOLevel1.setRecordset(RecordsetOf(registry_.rsElemAdr()));
+    if (const std::shared_ptr<zel::db::Recordset>& rows = ADOLevel1.recordset())
+        colourFields_ = {rows->fieldIndex(QStringLiteral("DateLikv")), rows->fieldIndex(QStringLiteral("Act")),
+                         rows->fieldIndex(QStringLiteral("TruthLevel"))};
 
     FillDistrictFilter(district.id_object());
     paRajon->setVisible(level >= ZelLib::levSettlement && ADORajon.rowCount() > 0);
@@ -147,16 +150,22 @@ void TfrmMain::SetColumns(int level)
 
 QColor TfrmMain::RowColour(int row) const
 {
+    // Asked for every cell painted: the fields are found once per list.
+    const std::shared_ptr<zel::db::Recordset>& rows = ADOLevel1.recordset();
+    if (!rows || row < 0 || row >= ADOLevel1.rowCount())
+        return {};
+    const int record = ADOLevel1.recordOf(row);
+    const auto value = [&](int field) { return field < 0 ? zel::Variant::null() : rows->at(record, field); };
     // A liquidated row is red whatever else it is.
-    if (DateOf(ADOLevel1.value(row, QStringLiteral("DateLikv"))) != 0)
+    if (DateOf(value(colourFields_.dateLikv)) != 0)
         return Qt::red;
     const int level = Level();
     if (level >= ZelLib::levSettlement) {
-        const zel::Variant act = ADOLevel1.value(row, QStringLiteral("Act"));
+        const zel::Variant act = value(colourFields_.act);
         if (!act.isNull() && act.toInt32Or(1) == 0)
             return Qt::blue;
     }
-    if (level == ZelLib::levHome && ADOLevel1.value(row, QStringLiteral("TruthLevel")).toInt32Or(1) == 0)
+    if (level == ZelLib::levHome && value(colourFields_.truthLevel).toInt32Or(1) == 0)
         return Qt::darkGreen;
     return {};
 }

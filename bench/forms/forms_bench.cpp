@@ -3,7 +3,8 @@
 // street, the districts of a city and the streets of the largest city;
 // "Далее >>" and "<< Назад"; moving one row with its districts fetched; and
 // opening each book. Real windows on the offscreen platform; each figure is
-// the 50th and 95th percentile and the maximum of the runs, in milliseconds.
+// the 50th and 95th percentile and the maximum of the runs, in milliseconds,
+// and the 95th percentile of the program's own CPU time.
 //
 //   build/bin/forms_bench [--db zel_demo50] [--runs 40]
 //
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -45,27 +47,55 @@ QString Env(const char* name, const QString& fallback)
     return value.isEmpty() ? fallback : value;
 }
 
-// Milliseconds of each run of the step; prepare runs before each, untimed.
-std::vector<double> Measure(int runs, const std::function<void()>& step, const std::function<void()>& prepare = {})
+// The CPU time of this thread, in milliseconds: what the program itself
+// spends, without the server's part and without waiting for a core on a
+// busy machine.
+double ThreadCpuMs()
 {
-    std::vector<double> ms;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Times {
+    std::vector<double> wall;  // milliseconds from the call to the rows painted
+    std::vector<double> cpu;   // of them, this thread's CPU time
+    void add(const Times& other)
+    {
+        wall.insert(wall.end(), other.wall.begin(), other.wall.end());
+        cpu.insert(cpu.end(), other.cpu.begin(), other.cpu.end());
+    }
+};
+
+// Each run of the step; prepare runs before each, untimed.
+Times Measure(int runs, const std::function<void()>& step, const std::function<void()>& prepare = {})
+{
+    Times times;
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare();
         QElapsedTimer timer;
+        const double cpu = ThreadCpuMs();
         timer.start();
         step();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        times.wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        times.cpu.push_back(ThreadCpuMs() - cpu);
     }
-    return ms;
+    return times;
 }
 
-void Report(const char* what, std::vector<double> ms, double target)
+double Percentile(std::vector<double> ms, double q)
 {
     std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
-    std::printf("%-46s p50 %7.2f  p95 %7.2f  max %7.2f ms  (target p95 < %g)%s\n", what, at(0.5), at(0.95), ms.back(),
-                target, at(0.95) < target ? "" : "  MISSED");
+    return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))];
+}
+
+void Report(const char* what, const Times& times, double target)
+{
+    const double p95 = Percentile(times.wall, 0.95);
+    std::printf("%-50s p50 %7.2f  p95 %7.2f  max %7.2f ms  cpu p95 %6.2f ms  (target p95 < %g)%s\n", what,
+                Percentile(times.wall, 0.5), p95, Percentile(times.wall, 1.0), Percentile(times.cpu, 0.95), target,
+                p95 < target ? "" : "  MISSED");
 }
 
 // The rows painted, as the user sees them.
@@ -147,21 +177,21 @@ int Run(const Options& options)
     // Down to the houses of a street and back, street after street.
     int row = 0;
     const auto nextStreet = [&] { browser.grid()->setCurrentIndex(browser.grid()->model()->index(row++ * 7 % streets, 0)); };
-    std::vector<double> next, back, houses;
+    Times next, back, houses;
     for (int i = 0; i < runs; ++i) {
         nextStreet();
-        next.push_back(Measure(1, [&] {
-                           Click(&browser, "btNext");
-                           Paint(browser);
-                       })[0]);
-        houses.push_back(Measure(1, [&] {
-                             browser.ReloadList(0);
-                             Paint(browser);
-                         })[0]);
-        back.push_back(Measure(1, [&] {
-                           Click(&browser, "btBack");
-                           Paint(browser);
-                       })[0]);
+        next.add(Measure(1, [&] {
+            Click(&browser, "btNext");
+            Paint(browser);
+        }));
+        houses.add(Measure(1, [&] {
+            browser.ReloadList(0);
+            Paint(browser);
+        }));
+        back.add(Measure(1, [&] {
+            Click(&browser, "btBack");
+            Paint(browser);
+        }));
     }
     Report("houses of a street", houses, 50);
     Report("\"Далее >>\" to the houses of a street", next, 100);
@@ -176,6 +206,11 @@ int Run(const Options& options)
     };
     Report("moving one row after a pause (districts fetched)", Measure(runs, down, [] { QTest::qWait(200); }), 5);
     Report("moving one row, a key held (districts wait)", Measure(runs, down, [] { QTest::qWait(30); }), 5);
+    Report("  the same without painting the list", Measure(runs, [&] {
+               const QModelIndex current = browser.grid()->currentIndex();
+               browser.grid()->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
+           }, [] { QTest::qWait(30); }),
+           5);
     browser.hide();
 
     Report("opening the book of attributes", Measure(runs, [&] {

@@ -12,12 +12,13 @@
 #   --scale N    demo cities (default 50: about 2,000,000 houses; the load
 #                takes a few minutes and is kept for the next run)
 #   --cities K   cities the queries are taken from (default 10); with more
-#                than one city in the registry every query names its city
+#                than one city in the registry every query names its city,
+#                except those of the kinds nocity and multi
 #   --db NAME    measure this registry database of the cluster as it is (a
 #                copy of a loaded demo; nothing is loaded)
 #   --count Q    queries (default 400), --seed S their seed (default 50)
-#   --hand       the hand-written queries (tests/search/handset.tsv, made on
-#                the city Заречный of the demo) as well
+#   --hand       the hand-written queries (tests/search/handset.tsv, written
+#                for the demo of scale 1) as well
 #   --time S     seconds of the client measurement (default 20)
 #   CLUSTER_DIR  cluster folder (default .run/bench-pg, shared with
 #                bench/db/run.sh); started when needed, left running

@@ -1,21 +1,48 @@
 #!/usr/bin/env bash
-# Workbook filler benchmark: the street list template filled with 10,000
-# and with 40,000 lines, each count run several times in its own process;
-# prints the times, the peak memory and the ratio of the medians.
+# Workbook benchmarks.
 #
-# Usage: bench/workbook/run.sh [--runs N]
+# Usage: bench/workbook/run.sh [--runs N] [--lists]
+#   without --lists: the street list template filled with 10,000 and with
+#     40,000 lines, each count run N times (default 3) in its own process;
+#     prints the times, the peak memory and the ratio of the medians.
+#   --lists: the browser's street list with house numbers and its house list
+#     for a city of the scale-50 demo registry (about 1,500 streets and
+#     40,000 houses), N times each, on the shared cluster (PGHOST/PGPORT,
+#     default /work/pgshared/c/socket and 55600; ZEL_BENCH_DB, default
+#     zel_demo50; ZEL_BENCH_CITY, default c643r34t049).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
+bin=$root/build/bin
 runs=3
-[ "${1:-}" = "--runs" ] && runs=$2
-bench=$root/build/bin/workbook_bench
-template=$root/build/bin/ListStr2.xlsx
+lists=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --lists) lists=1; shift ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+done
+
+if [ "$lists" = 1 ]; then
+  export PGHOST=${PGHOST:-/work/pgshared/c/socket} PGPORT=${PGPORT:-55600}
+  registry=$(mktemp -d)
+  trap 'rm -rf "$registry"' EXIT
+  export ZEL_CLASS_REGISTRY=$registry/classes.reg
+  "$bin/zelreg" register "$bin/libZelLib.so" >/dev/null
+  for list in streets houses; do
+    for _ in $(seq "$runs"); do
+      "$bin/lists_bench" --db "${ZEL_BENCH_DB:-zel_demo50}" --city "${ZEL_BENCH_CITY:-c643r34t049}" --list "$list"
+    done
+  done
+  exit 0
+fi
+
 declare -A medians
 for lines in 10000 40000; do
   times=()
   for _ in $(seq "$runs"); do
-    out=$("$bench" "$template" "$lines")
+    out=$("$bin/workbook_bench" "$bin/ListStr2.xlsx" "$lines")
     echo "$out"
     times+=("$(sed 's/.*seconds=\([0-9.]*\).*/\1/' <<<"$out")")
   done

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     const int lines = std::atoi(argv[2]);
     const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QDir::tempPath();
     const QString output = folder + QStringLiteral("/workbook_bench_%1.xlsx").arg(lines);
-    const CellStyle text{CellStyle::Number::Text};
+    const CellStyle text{CellStyle::Number::Text, false, {}};
 
     QElapsedTimer timer;
     timer.start();

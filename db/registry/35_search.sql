@@ -465,9 +465,11 @@ BEGIN
       q.lit_type := 0; q.lit := tok[i + 1]; used[i] := true; used[i + 1] := true;
     ELSIF tok[i] = ANY (extra_mark) AND tok[i + 1] ~ '^[0-9]{1,4}$' THEN
       used[i] := true; used[i + 1] := true;
-    ELSIF tok[i] ~ '^[0-9]{1,3}$' AND tok[i + 1] = ANY (extra_mark) AND (i + 2 > n OR tok[i + 2] !~ '^[0-9]')
+    ELSIF tok[i] ~ '^[0-9]{1,3}$' AND tok[i + 1] = ANY (extra_mark)
+          AND (i + 2 > n OR tok[i + 2] !~ '^[0-9]'
+               OR (i + 3 <= n AND tok[i + 3] = ANY (extra_mark) AND (i + 4 > n OR tok[i + 4] !~ '^[0-9]')))
           AND EXISTS (SELECT 1 FROM unnest(tok) WITH ORDINALITY x(t, j) WHERE j NOT IN (i, i + 1) AND x.t ~ '^[0-9]') THEN
-      -- "2 эт." (another number is the house's)
+      -- "2 эт.", "3 подъезд 8 эт." (another number is the house's)
       used[i] := true; used[i + 1] := true;
     ELSIF tok[i] = 'п' AND i > 1 AND tok[i - 1] ~ '^[0-9]+[а-я]?$' AND tok[i + 1] ~ '^[0-9]{1,2}$' THEN
       -- "6 п. 1": an entrance after the house number

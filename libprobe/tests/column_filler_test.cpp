@@ -219,25 +219,37 @@ TEST_F(ColumnFilling, TableAndColumnNamesAreQuotedWhateverTheyHold)
     EXPECT_EQ(admin_->value(QStringLiteral("SELECT count(*) FROM victim")).toInt32Or(-1), 1);
 }
 
-TEST_F(ColumnFilling, IdentifiersTheRegistryDoesNotKnowGetTheLibrarysOwnAnswer)
+TEST_F(ColumnFilling, UnknownIdentifiersGetTheLibrarysOwnAnswerTextsThatAreNoIdentifierLeaveTheirRows)
 {
-    const QStringList unknown = {QStringLiteral("c643r34t999s0001h0000001i004"), QStringLiteral("c643r34t001s9999i004"),
-                                 QStringLiteral("no identifier at all"), QStringLiteral("'; DELETE FROM clients; --")};
+    struct Case {
+        QString id;
+        bool readable;
+    } cases[] = {
+        {QStringLiteral("c643r34t999s0001h0000001i004"), true},  // the country and region are read
+        {QStringLiteral("c643r34t001s9999i004"), true},
+        {QStringLiteral("no identifier at all"), false},
+        {QStringLiteral("'; DELETE FROM clients; --"), false},
+        {QStringLiteral("i004"), false},
+    };
     QList<std::pair<QString, QString>> rows;
-    for (const QString& id : unknown)
-        rows.append({id, {}});
+    for (const Case& c : cases)
+        rows.append({c.id, {}});
     makeClients(rows);
+    admin_->sql(QStringLiteral("UPDATE clients SET a = 'as it was'"));
     FillJob job = clientsJob();
     job.columns = {{QStringLiteral("a"), QStringLiteral("%zip%co2%re2%ci2%st2%ho2")}};
     const FillResult result = fill(job);
     EXPECT_EQ(result.outcome, Outcome::Finished) << result.error.toStdString();
-    EXPECT_EQ(result.done, unknown.size());
+    EXPECT_EQ(result.done, int(std::size(cases)));
+    EXPECT_EQ(result.skipped, 3);
     const zel::db::Recordset texts = admin_->rows(QStringLiteral("SELECT adr_id, a FROM clients ORDER BY n"));
-    ASSERT_EQ(texts.recordCount(), unknown.size());
-    for (int row = 0; row < texts.recordCount(); ++row)
+    ASSERT_EQ(texts.recordCount(), int(std::size(cases)));
+    for (int row = 0; row < texts.recordCount(); ++row) {
+        const Case& c = cases[row];
         EXPECT_EQ(texts.at(row, 1).toTextOr(QStringLiteral("(Null)")),
-                  formatted(service_, unknown[row], QStringLiteral("%zip%co2%re2%ci2%st2%ho2")))
-            << unknown[row].toStdString();
+                  c.readable ? formatted(service_, c.id, QStringLiteral("%zip%co2%re2%ci2%st2%ho2")) : QStringLiteral("as it was"))
+            << c.id.toStdString();
+    }
 }
 
 TEST_F(ColumnFilling, AClientDatabaseThatGoesAwayStopsTheRunAndKeepsWhatWasWritten)

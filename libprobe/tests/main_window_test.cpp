@@ -21,6 +21,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -464,6 +466,43 @@ TEST_F(FillPageTest, PressingTheButtonAgainStopsTheRun)
               QList<Message>({{MessageKind::Information, QStringLiteral("Формирование адресной строки прервано пользователем!")}}));
     EXPECT_EQ(filled(), QStringList({QString(), QString(), QString()}));
     EXPECT_EQ(start->text(), QStringLiteral("Начать формирование"));
+}
+
+TEST_F(FillPageTest, AnIdentifierThatCannotBeReadLeavesItsRowsAndIsCounted)
+{
+    Admin(clientDb_->connectionString())
+        .sql(QStringLiteral("INSERT INTO clients (\"AdrId\", a, b, c) VALUES ('no identifier', 'x', 'y', 'z')"));
+    child<QComboBox>("cbTable")->setCurrentIndex(child<QComboBox>("cbTable")->findText(QStringLiteral("clients")));
+    page()->mapping()->appendRow({QStringLiteral("a"), QStringLiteral("%st2")});
+    page()->mapping()->appendRow({QStringLiteral("b"), QStringLiteral("%ci2")});
+    page()->mapping()->appendRow({QStringLiteral("c"), QStringLiteral("%st1")});
+    click("btnStartFill");
+    EXPECT_EQ(messages_, QList<Message>({{MessageKind::Information,
+                                          QStringLiteral("Формирование адресной строки закончена!\n"
+                                                         "Не прочитано в реестре значений: 1, их строки не изменены.")}}));
+    EXPECT_EQ(filled().value(3), QStringLiteral("x|y|z"));
+}
+
+TEST_F(FillPageTest, TheStartButtonStaysWhereItIsWhileTheRunGoesAndColumnNamesAreReadWhole)
+{
+    Admin(clientDb_->connectionString()).sql(QStringLiteral("ALTER TABLE clients ADD \"Адрес короткий\" text"));
+    child<QTabWidget>("pcPages")->setCurrentWidget(page());
+    click("btnChooseDatabase");
+    child<QComboBox>("cbTable")->setCurrentIndex(child<QComboBox>("cbTable")->findText(QStringLiteral("clients")));
+    QTableView* grid = child<QTableView>("gridMapping");
+    EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(QStringLiteral("Адрес короткий")) + 20);
+    page()->mapping()->appendRow({QStringLiteral("Адрес короткий"), QStringLiteral("%st2")});
+    QPushButton* start = child<QPushButton>("btnStartFill");
+    QApplication::processEvents();
+    const QRect idle(start->mapTo(window_.get(), QPoint()), start->size());
+    QRect running;
+    QTimer::singleShot(0, [&] {
+        QApplication::processEvents();
+        running = QRect(start->mapTo(window_.get(), QPoint()), start->size());
+        start->click();
+    });
+    start->click();
+    EXPECT_EQ(running, idle);
 }
 
 TEST_F(FillPageTest, MappingRowsWithoutAColumnAreNotEnough)

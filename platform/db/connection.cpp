@@ -240,6 +240,47 @@ std::optional<CallOutcome> Connection::takePrefetched(const QByteArray& sql, con
     return std::nullopt;
 }
 
+Connection::TransactionState Connection::transactionState() const
+{
+    if (!conn_)
+        return TransactionState::None;
+    switch (PQtransactionStatus(conn_.get())) {
+    case PQTRANS_INTRANS: return TransactionState::Active;
+    case PQTRANS_INERROR: return TransactionState::Failed;
+    default: return TransactionState::None;
+    }
+}
+
+void Connection::begin()
+{
+    connected();
+    if (transactionState() != TransactionState::None)
+        throw DbError(QStringLiteral("A transaction is open on this connection already"), QStringLiteral("25001"));
+    run("BEGIN", {}, commandTimeout_);
+}
+
+void Connection::commit()
+{
+    connected();
+    switch (transactionState()) {
+    case TransactionState::None:
+        throw DbError(QStringLiteral("No transaction is open on this connection"), QStringLiteral("25P01"));
+    case TransactionState::Failed:
+        run("ROLLBACK", {}, commandTimeout_);
+        throw DbError(QStringLiteral("The transaction failed and was rolled back: none of its changes is stored"),
+                      QString::fromLatin1(sqlstate::NotRun));
+    case TransactionState::Active:
+        run("COMMIT", {}, commandTimeout_);
+        break;
+    }
+}
+
+void Connection::rollback()
+{
+    if (transactionState() != TransactionState::None)
+        run("ROLLBACK", {}, commandTimeout_);
+}
+
 Recordset Connection::execute(const QString& sql, std::span<const Variant> values)
 {
     std::vector<std::optional<QByteArray>> texts;

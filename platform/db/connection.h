@@ -53,6 +53,17 @@ public:
     // Every later call fails with this error rather than "The connection is closed".
     const DbError* loss() const { return loss_ ? &*loss_ : nullptr; }
 
+    // An explicit transaction on this connection: between begin() and commit()
+    // or rollback() every call, batches included, runs in it. A transaction
+    // in which a call failed keeps nothing: commit() then rolls it back and
+    // throws DbError (DbErrorKind::NotRun) instead of reporting success, as
+    // the server would answer a COMMIT with a silent rollback.
+    enum class TransactionState { None, Active, Failed };
+    TransactionState transactionState() const;
+    void begin();     // DbError when one is open already
+    void commit();    // DbError when none is open, or when it failed
+    void rollback();  // nothing to do without one
+
     // Time-out in seconds of the commands run with execute(); 0 = no limit.
     int commandTimeout() const { return commandTimeout_; }
     void setCommandTimeout(int seconds) { commandTimeout_ = seconds; }

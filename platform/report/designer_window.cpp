@@ -117,6 +117,8 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
   paletteDock->setWidget(palette_);
   addDockWidget(Qt::LeftDockWidgetArea, paletteDock);
 
+  resizeDocks({bandDock, paletteDock, propertyDock}, {200, 200, 340}, Qt::Horizontal);  // the drawing gets the room
+
   connect(canvas_, &DesignCanvas::selectionChanged, this, [this](DesignSelection s) {
     properties_->show(s);
     const QSignalBlocker block(bands_);

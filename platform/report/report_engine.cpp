@@ -209,7 +209,10 @@ class Engine : public ValueResolver {
     if (const auto it = data_.pictures.constFind(name); it != data_.pictures.constEnd()) return *it;
     if (const auto it = decoded_.constFind(name); it != decoded_.constEnd()) return *it;
     QImage image;
-    if (const NamedPicture* p = report_.picture(name)) image = QImage::fromData(p->data);
+    if (const NamedPicture* p = report_.picture(name)) {
+      image = QImage::fromData(p->data);
+      if (image.isNull()) warnings_.append(QStringLiteral("Рисунок шаблона не читается: %1").arg(name));
+    }
     decoded_.insert(name, image);
     return image;
   }

@@ -26,6 +26,7 @@ QString variantText(const zel::Variant& value, ColumnKind kind)
     case ColumnKind::Motive:
         return MotiveText(value.toInt32Or(0));
     case ColumnKind::Text:
+    case ColumnKind::Number:
         break;
     }
     return value.toTextOr();
@@ -185,15 +186,30 @@ void RecordsetModel::applySort()
     if (!recordset_ || sortColumn_ < 0)
         return;
     const int count = recordset_->recordCount();
+    order_.resize(size_t(count));
+    for (int r = 0; r < count; ++r)
+        order_[size_t(r)] = r;
+    const bool ascending = sortOrder_ == Qt::AscendingOrder;
+    const int field = fieldOfColumn_.value(sortColumn_, -1);
+    if (columns_[sortColumn_].kind == ColumnKind::Number && field >= 0) {
+        // Empty values first, as an empty text sorts first.
+        std::vector<double> numbers(static_cast<size_t>(count));
+        std::vector<bool> empty(static_cast<size_t>(count));
+        for (int r = 0; r < count; ++r) {
+            const zel::Variant& v = recordset_->at(r, field);
+            empty[size_t(r)] = v.isNull() || v.isEmpty() || v.toDouble(&numbers[size_t(r)]).failed();
+        }
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            const auto key = [&](int r) { return std::pair(!empty[size_t(r)], empty[size_t(r)] ? 0.0 : numbers[size_t(r)]); };
+            return ascending ? key(a) < key(b) : key(b) < key(a);
+        });
+        return;
+    }
     QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(count));
     for (int r = 0; r < count; ++r)
         keys.push_back(collator.sortKey(displayText(r, sortColumn_)));
-    order_.resize(size_t(count));
-    for (int r = 0; r < count; ++r)
-        order_[size_t(r)] = r;
-    const bool ascending = sortOrder_ == Qt::AscendingOrder;
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
         const int c = keys[size_t(a)].compare(keys[size_t(b)]);
         return ascending ? c < 0 : c > 0;

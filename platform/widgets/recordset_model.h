@@ -13,7 +13,8 @@
 
 namespace zel::widgets {
 
-enum class ColumnKind { Text, Date, DateTime, Motive };
+// Number columns sort by value (2 before 10), the others by their text.
+enum class ColumnKind { Text, Number, Date, DateTime, Motive };
 
 struct GridColumn {
     QString name;     // the column's name on the form (grtParentFullNaim)

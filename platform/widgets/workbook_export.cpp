@@ -3,10 +3,9 @@
 #include "data_grid.h"
 #include "message_boxes.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
+#include <QProcess>
 
 #include <xlsxwriter.h>
 
@@ -16,9 +15,11 @@ namespace zel::widgets {
 
 namespace {
 
-DocumentOpener& opener()
+const QString kDesktopOpener = QStringLiteral("xdg-open");
+
+QString& opener()
 {
-    static DocumentOpener current;
+    static QString current;
     return current;
 }
 
@@ -87,21 +88,37 @@ void ExportGrid(QWidget* parent, const DataGrid& grid, const QString& chosen, co
         ErrorBox(parent, QString::fromUtf8(e.what()));
         return;
     }
-    if (!OpenWithDefaultProgram(fileName))
-        ErrorBox(parent, noProgram);
+    OpenWithDefaultProgram(fileName, parent, [parent, noProgram] { ErrorBox(parent, noProgram); });
 }
 
-bool OpenWithDefaultProgram(const QString& fileName)
+void OpenWithDefaultProgram(const QString& fileName, QObject* context, std::function<void()> onFailure)
 {
-    if (opener())
-        return opener()(fileName);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    // Not owned by the context: closing the window does not end the program
+    // the opener may still be running.
+    auto* process = new QProcess;
+    process->setProgram(opener().isEmpty() ? kDesktopOpener : opener());
+    process->setArguments({fileName});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::finished, context,
+                     [onFailure](int exitCode, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || exitCode != 0)
+                             onFailure();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, context, [process, onFailure](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            process->deleteLater();
+            onFailure();
+        }
+    });
+    process->start();
 }
 
-DocumentOpener SetDocumentOpener(DocumentOpener replacement)
+QString SetDocumentOpener(QString program)
 {
-    std::swap(opener(), replacement);
-    return replacement;
+    std::swap(opener(), program);
+    return program;
 }
 
 }  // namespace zel::widgets

@@ -27,13 +27,15 @@ class DataGrid;
 // box, and `noProgram` when no program opens the file (it stays written).
 void ExportGrid(QWidget* parent, const DataGrid& grid, const QString& chosen, const QString& noProgram);
 
-// Opens the file with the program the desktop uses for its kind; false when
-// no program could be started.
-bool OpenWithDefaultProgram(const QString& fileName);
+// Opens the file with the program the desktop uses for its kind, through
+// the desktop's opener started with the file name as its one argument. When
+// the opener cannot be started or ends with a failure (no program for the
+// kind, the program did not start), onFailure runs from the event loop,
+// unless context is gone by then.
+void OpenWithDefaultProgram(const QString& fileName, QObject* context, std::function<void()> onFailure);
 
-// Replaces the opener (tests); an empty function restores the desktop's.
+// Replaces the desktop's opener program (tests); an empty name restores it.
 // Returns the previous one.
-using DocumentOpener = std::function<bool(const QString& fileName)>;
-DocumentOpener SetDocumentOpener(DocumentOpener opener);
+QString SetDocumentOpener(QString program);
 
 }  // namespace zel::widgets

@@ -18,6 +18,14 @@ constexpr std::string_view kFormulaSlot = "@@zel-formula@@";
 
 double serialDay(const QDate& date) { return double(QDate(1899, 12, 30).daysTo(date)); }
 
+// A cell holds at most 32,767 characters; spreadsheet programs refuse or
+// "repair" a workbook with a longer one, so the rest is cut off.
+std::string cellText(const QString& text)
+{
+    constexpr qsizetype kMaxCellText = 32767;
+    return (text.size() > kMaxCellText ? text.left(kMaxCellText) : text).toStdString();
+}
+
 int cellColumn(const pugi::xml_node& cell)
 {
     const auto address = parseCellAddress(cell.attribute("r").value());
@@ -146,11 +154,10 @@ void SheetState::checkFormulas()
                 throw refused("формула в ячейке " + where + " относится к нескольким ячейкам");
             int extent = 0;  // a shared formula stands for the rows of its range too
             if (type == "shared" && f.attribute("ref")) {
-                const auto spread = rewriteRowReferences(f.attribute("ref").value(), [&](RowSpan& s) {
+                rewriteRowReferences(f.attribute("ref").value(), [&](RowSpan& s) {
                     extent = std::max(extent, s.last - s.first);
                     return true;
                 });
-                (void)spread;
             }
             const auto checked = rewriteRowReferences(f.text().get(), [&](RowSpan& span) {
                 if (!ours(span))
@@ -339,7 +346,7 @@ void SheetState::render(std::string& out, int rowNumber, const Line& line)
             }
             if (const QString* text = std::get_if<QString>(&written->value)) {
                 out += " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
-                appendEscaped(out, text->toStdString());
+                appendEscaped(out, cellText(*text));
                 out += "</t></is></c>";
             } else if (const double* value = std::get_if<double>(&written->value)) {
                 out += "><v>" + numberText(*value) + "</v></c>";
@@ -461,7 +468,7 @@ void Sheet::setValue(int row, int column, const CellValue& value, const CellStyl
         c.append_attribute("t") = "inlineStr";
         pugi::xml_node t = c.append_child("is").append_child("t");
         t.append_attribute("xml:space") = "preserve";
-        t.text().set(text->toStdString().c_str());
+        t.text().set(cellText(*text).c_str());
     } else if (const double* number = std::get_if<double>(&value)) {
         c.append_child("v").text().set(numberText(*number).c_str());
     } else if (const QDate* date = std::get_if<QDate>(&value); date && date->isValid()) {

@@ -7,6 +7,8 @@
 #include "regadmin/main_window.h"
 #include "regadmin/messages.h"
 
+#include "platform/widgets/translations.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -31,6 +33,7 @@ void settle()
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    zel::widgets::LoadQtTranslations();
     if (argc != 2) {
         std::fputs("usage: regadmin_screenshots OUT_DIR\n", stderr);
         return 2;

@@ -27,29 +27,33 @@ QString AwardText(const QString& organisation, double dateAward, const QString& 
     return text;
 }
 
+ListRow ListRowOf(const std::function<zel::Variant(const QString& field)>& field)
+{
+    const auto text = [&](const char* name) { return field(QString::fromLatin1(name)).toTextOr(); };
+    ListRow row;
+    row.id = field(QStringLiteral("id_elemAdr")).toInt32Or(0);
+    row.codeUp = text("CodeUp");
+    row.codeAdr = text("CodeAdr");
+    row.level = field(QStringLiteral("LevelAdr")).toInt32Or(0);
+    row.adrId = text("AdrId");
+    row.attrNaim = text("AttrNaim");
+    row.naim = text("Naim");
+    row.orgAward = text("OrgAward");
+    row.dateAward = DayOf(field(QStringLiteral("DateAward")));
+    row.numAward = text("NumAward");
+    row.dateLikv = DayOf(field(QStringLiteral("DateLikv")));
+    row.spravka = text("spravka");
+    return row;
+}
+
 QVector<ListRow> ReadListRows(const ZelData::IRecordsetPtr& recordset)
 {
     QVector<ListRow> rows;
     if (!recordset || recordset.RecordCount() == 0)
         return rows;
     rows.reserve(recordset.RecordCount());
-    const auto text = [&](const char* field) { return recordset.Collect(QString::fromLatin1(field)).toTextOr(); };
-    for (recordset.MoveFirst(); !recordset.Eof(); recordset.MoveNext()) {
-        ListRow row;
-        row.id = recordset.Collect(QStringLiteral("id_elemAdr")).toInt32Or(0);
-        row.codeUp = text("CodeUp");
-        row.codeAdr = text("CodeAdr");
-        row.level = recordset.Collect(QStringLiteral("LevelAdr")).toInt32Or(0);
-        row.adrId = text("AdrId");
-        row.attrNaim = text("AttrNaim");
-        row.naim = text("Naim");
-        row.orgAward = text("OrgAward");
-        row.dateAward = DayOf(recordset.Collect(QStringLiteral("DateAward")));
-        row.numAward = text("NumAward");
-        row.dateLikv = DayOf(recordset.Collect(QStringLiteral("DateLikv")));
-        row.spravka = text("spravka");
-        rows.append(row);
-    }
+    for (recordset.MoveFirst(); !recordset.Eof(); recordset.MoveNext())
+        rows.append(ListRowOf([&](const QString& name) { return recordset.Collect(name); }));
     return rows;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 namespace ZelForm3 {
 
 struct ListRow {
@@ -23,6 +25,8 @@ struct ListRow {
     QString spravka;
 };
 
+// A row from its fields, each read by name.
+ListRow ListRowOf(const std::function<zel::Variant(const QString& field)>& field);
 // Every row of the recordset from the first on; the cursor ends behind the
 // last row. A missing recordset has no rows.
 QVector<ListRow> ReadListRows(const ZelData::IRecordsetPtr& recordset);

@@ -19,7 +19,7 @@ using zel::workbook::Sheet;
 using zel::workbook::Workbook;
 using zel::workbook::WorkbookError;
 
-const CellStyle kText{CellStyle::Number::Text};
+const CellStyle kText{CellStyle::Number::Text, false, {}};
 const QString kStopped = QStringLiteral("Формирование перечня прервано пользователем");
 const QString kAddressFormat = QStringLiteral("%se2%st2");
 const QString kSeparator = QStringLiteral(", ");
@@ -60,16 +60,19 @@ ZelLib::IObjectsClassPtr ElementOf(const ListRow& row)
     return element;
 }
 
-// The element's address formatted as "settlement, street", read at `day`
-// (0: the service's date).
+// The element's address formatted as "settlement, street" in the full form,
+// read at `day` (0: the service's date). The fast read formats it in the
+// same one call that reads it.
 QString AddressText(const ZelLib::IAdrReestrPtr& service, const QString& adrId, double day)
 {
     ZelLib::IAddressPtr address = zel::create<ZelLib::Address>();
     address.setAdrId(adrId);
+    address.setFmtString(kAddressFormat);
+    address.setCharSepar(kSeparator);
     if (day > 0)
         address.setDateAdr(zel::Variant::fromDate(day));
-    service.GetAddress(address.get(), zel::VFalse);
-    return address.GetFormatAddress(kAddressFormat, kSeparator, ZelLib::fmtFull);
+    service.GetAddress(address.get(), zel::VTrue);
+    return address.AdrString();
 }
 
 // The houses of a row, in the district of the browser's filter when it has one.

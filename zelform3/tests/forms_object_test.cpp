@@ -74,3 +74,25 @@ TEST_F(FormsTest, AboutBoxListsTheProgramAndBothLibraries)
     EXPECT_TRUE(files[1].startsWith(QStringLiteral("libZelForm3.so|1."))) << files[1].toStdString();
     EXPECT_TRUE(files[2].startsWith(QStringLiteral("libZelLib.so|1."))) << files[2].toStdString();
 }
+
+TEST_F(FormsTest, TheOwnerHandleMakesThatWindowTheOwnerOfTheFormsWindows)
+{
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("Программа"));
+    owner.show();
+    QStringList owners;
+    const auto record = [&](QDialog* w) {
+        owners << (w->parentWidget() ? w->parentWidget()->windowTitle() : QStringLiteral("-"));
+        w->reject();
+    };
+    for (const bool withOwner : {true, false}) {
+        forms.setOwnerHandle(withOwner ? int32_t(owner.winId()) : 0);
+        ModalScript script;
+        script.on(kBrowser, record).on(QStringLiteral("Атрибуты"), record);
+        forms.Form_Show(AddressOf(QStringLiteral("c643i004")).get(), zel::VTrue);
+        forms.Get_Atribut();
+        EXPECT_TRUE(script.finished()) << script.pending().toStdString();
+    }
+    EXPECT_EQ(owners, (QStringList{QStringLiteral("Программа"), QStringLiteral("Программа"), QStringLiteral("-"),
+                                   QStringLiteral("-")}));
+}

@@ -4,6 +4,7 @@
 #include "choose_country.h"
 #include "choose_street.h"
 #include "platform/widgets/look.h"
+#include "suggest_line.h"
 
 #include "zellib/model/zelfunc.h"
 
@@ -20,6 +21,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -92,7 +94,7 @@ TfrmAddress::TfrmAddress(IAddressPtr address, IAdrReestrPtr registry)
     dmV = new TdmV(this);
     ScratchElement = zel::create<ObjectsClass>();
     BuildRows();
-    LevelWidths[levSettlement] = la1->fontMetrics().horizontalAdvance(RowOf(levSettlement).label->text());
+    FitLabelColumn();
     double date = 0;
     (void)Registry.DateAdr().toDate(&date);
     setWindowTitle(QStringLiteral("Выбор адреса") + QStringLiteral(" (на ") + zel::formatOleDate(date)
@@ -134,7 +136,23 @@ void TfrmAddress::BuildRows()
         {levStreet, "paStreet", "lStreet", "ledStreet", "edStreet", u"Улица", u"Улица", u's'},
         {levHome, "paHome", "lNumHome", "ledHome", "edNumHome", u"Дом", u"Дом", u'h'},
     };
-    const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("Нас. пункт")) + kLookupPad;
+    // The suggestion line above the rows.
+    paSuggest = new QWidget(this);
+    paSuggest->setObjectName(QStringLiteral("paSuggest"));
+    auto* suggestLine = new QHBoxLayout(paSuggest);
+    suggestLine->setContentsMargins(0, 0, 0, 0);
+    suggestCell_ = new QWidget(paSuggest);
+    auto* suggestCell = new QHBoxLayout(suggestCell_);
+    suggestCell->setContentsMargins(0, 0, 0, 0);
+    suggestCell->addWidget(new QLabel(QStringLiteral("Поиск"), suggestCell_));
+    edSuggest = new SuggestLine(Registry, paSuggest);
+    edSuggest->setObjectName(QStringLiteral("edSuggest"));
+    suggestLine->addWidget(suggestCell_);
+    suggestLine->addWidget(edSuggest, 1);
+    layout->addWidget(paSuggest);
+    connect(edSuggest, &SuggestLine::chosen, this,
+            [this](const QString& fullAdrId) { RunHandler([&] { TakeSuggestion(fullAdrId); }); });
+
     for (const Design& d : designs) {
         Row row;
         row.level = d.level;
@@ -145,7 +163,6 @@ void TfrmAddress::BuildRows()
         auto* line = new QHBoxLayout(row.panel);
         line->setContentsMargins(0, 0, 0, 0);
         row.cell = new QWidget(row.panel);
-        row.cell->setFixedWidth(labelWidth);
         auto* cell = new QHBoxLayout(row.cell);
         cell->setContentsMargins(0, 0, 0, 0);
         row.label = new QLabel(QString::fromUtf16(d.caption), row.cell);
@@ -168,7 +185,7 @@ void TfrmAddress::BuildRows()
         connect(row.lookup, &QComboBox::currentIndexChanged, this, [this, level](int index) {
             const QString text = dmV->Attr(level).text(index, QStringLiteral("FullNaim"));
             if (index >= 0 && !Blank(text))
-                FitWidth(level, text);
+                FitWidth(text);
         });
         row.editor->installEventFilter(this);
         // Rows start in registry mode, as designed; SetRowMode changes them.
@@ -194,8 +211,13 @@ void TfrmAddress::BuildRows()
     edBuilding->setFixedWidth(50);
     for (QWidget* w : std::initializer_list<QWidget*>{pedLitera, edCorpus, pedBuild, edBuilding})
         homeLine->addWidget(w);
-    pedLitera->hide();
-    pedBuild->hide();
+    // Hidden in registry mode, they keep their room: the row keeps its width.
+    for (QComboBox* combo : {pedLitera, pedBuild}) {
+        QSizePolicy policy = combo->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        combo->setSizePolicy(policy);
+        combo->hide();
+    }
     for (QLineEdit* editor : {edCorpus, edBuilding}) {
         SetEditable(editor, false);
         SetTabStop(editor, false);
@@ -289,7 +311,10 @@ void TfrmAddress::setOwnerHandle(int32_t handle)
         return;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && int32_t(window->internalWinId()) == handle) {
-            setParent(window, windowFlags());
+            // Owned, not a child: the dialog stays above the owner's window
+            // but takes over none of its style sheet, palette or font.
+            winId();
+            windowHandle()->setTransientParent(window->windowHandle());
             return;
         }
     }
@@ -302,8 +327,6 @@ void TfrmAddress::showEvent(QShowEvent* event)
         return;
     shown_ = true;
     RunHandler([&] {
-        BaseWidth = width();
-        LabelMargin = BaseWidth - LevelWidths[levSettlement];
         LoadFromAddress();
         const ICountryPtr country = Address.Country();
         if (Blank(country.CodeAdr()) && !Blank(country.Naim())) {
@@ -454,7 +477,9 @@ int TfrmAddress::ChooseElement(const IObjectsClassPtr& element)
         BindRecordset(dmV->ViewElemAdr, rs.get());
     }
     ConfigurePicker(*picker, level);
-    if (element.id_object() > 0 && dmV->ViewElemAdr.isOpen())
+    // The list opens on the chosen element, else on its first row, never
+    // where sorting happened to leave it.
+    if (dmV->ViewElemAdr.isOpen())
         picker->locateId(element.id_object());
 
     const int result = picker->exec();
@@ -549,7 +574,7 @@ void TfrmAddress::EditorButton(int level, int button)
         PrefixDecoration(level);
     if (level == levHome) {
         ShowHomeDetails();
-        if (CanFocus(edRoom) && CanFocus(paZIPCode))
+        if (CanFocus(edRoom))
             edRoom->setFocus();
     }
     if (JumpedToSuccessor)
@@ -595,7 +620,7 @@ void TfrmAddress::ShowElement(int level, const IObjectsClassPtr& element, bool w
     Row& row = RowOf(level);
     const QString fullNaim = element.Attr().FullNaim();
     if (element.LevelAdr() != 0 && !Blank(fullNaim)) {
-        FitWidth(level, fullNaim);
+        FitWidth(fullNaim);
         row.label->setText(fullNaim.trimmed());
     }
     if (!withEditor)
@@ -709,6 +734,32 @@ void TfrmAddress::ReloadFromElement(const IObjectsClassPtr& element)
     }
 }
 
+void TfrmAddress::setSuggestLineShown(bool shown)
+{
+    paSuggest->setVisible(shown);
+}
+
+// A suggestion taken: the address anew from its identifier, every level it
+// names in registry mode with the house and the flat, as if each had been
+// picked in turn; the focus goes to OK.
+void TfrmAddress::TakeSuggestion(const QString& fullAdrId)
+{
+    ChosenCodes.clear();
+    ClearLevels(levCountry, false);
+    Address.Clear();
+    Address.setAdrOut(QString());
+    Address.setAdrId(fullAdrId);
+    Registry.GetAddress(Address.get(), zel::VFalse);
+    for (int level = MaxLevel + 10; level <= levRoom; level += 10)
+        ElementOf(level).Clear();
+    for (int level = levCountry; level <= levHome; level += 10)
+        SetRowMode(true, level);
+    HasLiquidated = false;
+    JumpedToSuccessor = false;
+    LoadFromAddress();
+    BtnOk->setFocus();
+}
+
 void TfrmAddress::RememberCode(int level, const QString& code)
 {
     ChosenCodes.removeIf([level](const ChosenCode& c) { return c.level == level; });
@@ -720,9 +771,6 @@ void TfrmAddress::ForgetCodes(int level, bool excludeSelf)
     for (ChosenCode& c : ChosenCodes)
         if (c.level > level || (c.level == level && !excludeSelf))
             c.level = 0;
-    for (auto& [l, width] : LevelWidths)
-        if (l >= level)
-            width = 0;
 }
 
 // The code of the deepest level chosen (city districts aside).
@@ -739,19 +787,41 @@ std::optional<TfrmAddress::ChosenCode> TfrmAddress::DeepestCode() const
     return deepest;
 }
 
-// The label column grows with the widest label or attribute shown.
-void TfrmAddress::FitWidth(int level, const QString& text)
+// The label column is as wide as the widest caption and attribute of every
+// level from the start, so that the window keeps its size and its buttons
+// their places while rows change modes; a longer text shown later widens it.
+void TfrmAddress::FitLabelColumn()
 {
-    LevelWidths[level] = la1->fontMetrics().horizontalAdvance(text.trimmed());
-    if (BaseWidth == 0)
-        return;
     int widest = 0;
-    for (const auto& [l, width] : LevelWidths)
-        widest = std::max(widest, width);
-    const int formWidth = std::max(BaseWidth, widest + LabelMargin + 3);
-    const int cellWidth = formWidth - LabelMargin + kLookupPad;
+    for (const auto& [level, row] : rows_)
+        widest = std::max(widest, la1->fontMetrics().horizontalAdvance(row.label->text()));
+    RecordsetModel attributes;
+    for (int level = levCountry; level <= levHome; level += 10) {
+        ScratchElement.setLevelAdr(enLevel(level));
+        Registry.GetRsAttributeEA(ScratchElement.get());
+        const ZelData::IRecordsetPtr rs = Registry.rsAttributeEA();
+        BindRecordset(attributes, rs.get());
+        for (int row = 0; row < attributes.rowCount(); ++row)
+            widest = std::max(widest, la1->fontMetrics().horizontalAdvance(
+                                          attributes.text(row, QStringLiteral("FullNaim")).trimmed()));
+    }
+    WidenLabelColumn(widest);
+}
+
+void TfrmAddress::FitWidth(const QString& text)
+{
+    WidenLabelColumn(la1->fontMetrics().horizontalAdvance(text.trimmed()));
+}
+
+void TfrmAddress::WidenLabelColumn(int textWidth)
+{
+    const int cellWidth = textWidth + kLookupPad;
+    if (cellWidth <= labelColumnWidth_)
+        return;
+    labelColumnWidth_ = cellWidth;
     for (auto& [l, row] : rows_)
         row.cell->setFixedWidth(cellWidth);
+    suggestCell_->setFixedWidth(cellWidth);
 }
 
 void TfrmAddress::SetLookupText(int level, const QString& text)
@@ -760,7 +830,7 @@ void TfrmAddress::SetLookupText(int level, const QString& text)
     if (const int index = lookup->findText(text.trimmed()); index >= 0)
         lookup->setCurrentIndex(index);
     if (!Blank(text))
-        FitWidth(level, text);
+        FitWidth(text);
 }
 
 int32_t TfrmAddress::CurrentAttrId(int level)

@@ -26,6 +26,8 @@ class ButtonEdit;
 
 namespace ZelLib {
 
+class SuggestLine;
+
 class TfrmAddress : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +37,8 @@ public:
     void setShowLikv(bool show) { ShowLikv = show; }
     void setMaxLevel(enLevel level);
     void setSaveAddress(bool save) { isSaveAddress = save; }
+    // The suggestion line above the rows (shown unless the client hides it).
+    void setSuggestLineShown(bool shown);
     // The window with this handle (a top-level window of the application)
     // becomes the dialog's owner.
     void setOwnerHandle(int32_t handle);
@@ -80,7 +84,10 @@ private:
     void RememberCode(int level, const QString& code);
     void ForgetCodes(int level, bool excludeSelf);
     std::optional<ChosenCode> DeepestCode() const;
-    void FitWidth(int level, const QString& text);
+    void FitLabelColumn();
+    void FitWidth(const QString& text);
+    void WidenLabelColumn(int textWidth);
+    void TakeSuggestion(const QString& fullAdrId);
     void SetLookupText(int level, const QString& text);
     int32_t CurrentAttrId(int level);
     void BtnOkClick();
@@ -91,9 +98,7 @@ private:
     IAdrReestrPtr Registry;
     IObjectsClassPtr ScratchElement;
     QList<ChosenCode> ChosenCodes;
-    std::map<int, int> LevelWidths;
-    int BaseWidth = 0;
-    int LabelMargin = 0;
+    int labelColumnWidth_ = 0;
     bool ShowLikv = false;
     enLevel MaxLevel = levRoom;
     bool isSaveAddress = false;
@@ -103,6 +108,9 @@ private:
 
     std::map<int, Row> rows_;
     QLabel* la1;  // measures texts
+    QWidget* paSuggest;
+    QWidget* suggestCell_;
+    SuggestLine* edSuggest;
     QLineEdit* edCorpus;
     QLineEdit* edBuilding;
     QComboBox* pedLitera;

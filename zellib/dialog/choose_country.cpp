@@ -65,10 +65,24 @@ TfrmCountry::TfrmCountry(QWidget* owner, IObjectsClassPtr element, bool flat, Td
             c.width = 199;
         }
     }
-    cols.append({QStringLiteral("grtParentCodeA2"), QStringLiteral(".."), QStringLiteral("CodeA2"), 34});
-    cols.append({QStringLiteral("grtParentCodeA3"), QStringLiteral("..."), QStringLiteral("CodeA3"), 35});
+    cols.append({QStringLiteral("grtParentCodeA2"), QStringLiteral(".."), QStringLiteral("CodeA2"),
+                 FittingWidth(34, QStringLiteral("WW"))});
+    cols.append({QStringLiteral("grtParentCodeA3"), QStringLiteral("..."), QStringLiteral("CodeA3"),
+                 FittingWidth(35, QStringLiteral("WWW"))});
     setColumns(cols, QStringLiteral("grtParentFullNaim"), Qt::DescendingOrder);
     ApplyVisualStyle(this, flat);
+}
+
+// The design width, or more when the widest code would not fit in it with
+// the cell's margins in the grid's font.
+int TfrmCountry::FittingWidth(int designWidth, const QString& widestCode) const
+{
+    const QFontMetrics metrics = grParent1->fontMetrics();
+    const int needed = metrics.horizontalAdvance(widestCode) + 2 * metrics.averageCharWidth();
+    int width = designWidth;
+    while (grParent1->ScaledWidth(width) < needed)
+        ++width;
+    return width;
 }
 
 void TfrmCountry::RowMoved(int row)

@@ -17,6 +17,8 @@ protected:
     bool AcceptTypedChar(QChar c) override;
 
 private:
+    int FittingWidth(int designWidth, const QString& widestCode) const;
+
     QPlainTextEdit* mmFullNaim = nullptr;
     QPlainTextEdit* mmFullNaimEng = nullptr;
 };

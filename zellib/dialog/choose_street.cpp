@@ -79,10 +79,10 @@ void TfrmStreet::ShowLikvChanged()
     const int32_t id = CurrentId();
     Registry.GetRsStreet(pattern.get(), NeedDistrict.get(), zel::VFalse, zel::toVBool(cedShowLikv->isChecked()),
                          zel::toVBool(cedAllCity->isChecked()));
-    ShowLikvColumn(cedShowLikv->isChecked());
     afterScrollAttached_ = false;
     const ZelData::IRecordsetPtr rs = Registry.rsElemAdr();
     BindRecordset(dmV->ViewElemAdr, rs.get());
+    ShowLikvColumn(cedShowLikv->isChecked());  // the new rows bring the columns' own visibility
     if (id > 0)
         locateId(id);
     if (isVisible()) {

@@ -59,6 +59,7 @@ TfrmHistory::TfrmHistory(QWidget* owner, int32_t elementId, ZelData::IRecordset*
 
     connect(btExcel, &QPushButton::clicked, this, &TfrmHistory::btExcelClick);
     connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
+    grid_->setCurrentRow(0);  // the whole first row marked, not one cell outlined
     grid_->setFocus();
     ApplyVisualStyle(this, flat);
 }

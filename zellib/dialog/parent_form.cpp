@@ -114,8 +114,11 @@ TfrmParent::TfrmParent(QWidget* owner, IObjectsClassPtr element, bool flat, TdmV
     bitOk = new QPushButton(QStringLiteral("Выбрать"), this);
     bitCancel = new QPushButton(QStringLiteral("Отмена"), this);
     btNoFound = new QPushButton(QStringLiteral("Не найдено"), this);
+    // Enter chooses wherever the focus stands, also on a check box or on a
+    // button just used (the grid and the search box take it themselves).
     for (QPushButton* b : {btHistory, bitOk, bitCancel, btNoFound})
         b->setAutoDefault(false);
+    bitOk->setDefault(true);
 
     paRekv->setObjectName(QStringLiteral("paRekv"));
     cedShowLikv->setObjectName(QStringLiteral("cedShowLikv"));
@@ -210,7 +213,8 @@ void TfrmParent::setColumns(QList<GridColumn> columns, const QString& sortedColu
 
 void TfrmParent::locateId(int32_t id)
 {
-    grParent1->setCurrentRow(dmV->ViewElemAdr.findId(QStringLiteral("id_elemAdr"), id));
+    const int row = id > 0 ? dmV->ViewElemAdr.findId(QStringLiteral("id_elemAdr"), id) : -1;
+    grParent1->setCurrentRow(row >= 0 ? row : 0);
 }
 
 void TfrmParent::ShowLikvColumn(bool shown)
@@ -255,9 +259,9 @@ void TfrmParent::ShowLikvChanged()
     const IObjectsClassPtr pattern = FreshPattern();
     const int32_t id = CurrentId();
     Registry.GetRsElemAdr(pattern.get(), NeedDistrict.get(), zel::toVBool(cedShowLikv->isChecked()));
-    ShowLikvColumn(cedShowLikv->isChecked());
     if (const ZelData::IRecordsetPtr rs = Registry.rsElemAdr())
         BindRecordset(dmV->ViewElemAdr, rs.get());
+    ShowLikvColumn(cedShowLikv->isChecked());  // the new rows bring the columns' own visibility
     if (id > 0)
         locateId(id);
 }

@@ -40,7 +40,8 @@ public:
     // list's own order and no sorting by the headers).
     QList<zel::widgets::GridColumn> columns() const;
     void setColumns(QList<zel::widgets::GridColumn> columns, const QString& sortedColumn, Qt::SortOrder order);
-    // Positions the list on the element with that id.
+    // Positions the list on the element with that id, or on the first row
+    // when the list does not hold it.
     void locateId(int32_t id);
 
     int32_t chosenId() const { return ChosenId; }

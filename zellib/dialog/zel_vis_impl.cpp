@@ -6,6 +6,8 @@
 #include "zellib/model/accessors.h"
 #include "zellib/model/mylibcom.h"
 
+#include "platform/widgets/translations.h"
+
 #include <QApplication>
 
 namespace ZelLib {
@@ -54,10 +56,12 @@ zel::Status TZelVisio::DlgAddress(zel::VBool ShowLikv, zel::VBool* result)
         // Windows need the application object of a program with a user interface.
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             return zel::Status::fail(QStringLiteral("Диалог выбора адреса открывается только в программе с окнами"));
+        zel::widgets::LoadQtTranslations();  // Qt's own texts in Russian, also for clients that did not load them
         TfrmAddress dialog(address_, registry_);
         dialog.setShowLikv(ShowLikv != 0);
         dialog.setMaxLevel(maxLevel_);
         dialog.setSaveAddress(saveAddress_ != 0);
+        dialog.setSuggestLineShown(showSuggestLine_ != 0);
         ApplyVisualStyle(&dialog, styleXP_ != 0);
         dialog.setOwnerHandle(ownerHandle_);
         *result = zel::toVBool(dialog.exec() == QDialog::Accepted);
@@ -144,6 +148,16 @@ zel::Status TZelVisio::get_IsSaveAddress(zel::VBool* result)
 zel::Status TZelVisio::put_IsSaveAddress(zel::VBool Value)
 {
     return StoreField(saveAddress_, Value);
+}
+
+zel::Status TZelVisio::get_ShowSuggestLine(zel::VBool* result)
+{
+    return ReturnField(result, showSuggestLine_);
+}
+
+zel::Status TZelVisio::put_ShowSuggestLine(zel::VBool Value)
+{
+    return StoreField(showSuggestLine_, Value);
 }
 
 }  // namespace ZelLib

@@ -6,7 +6,7 @@
 
 namespace ZelLib {
 
-class TZelVisio : public zel::Dispatchable<IZelVisio> {
+class TZelVisio final : public zel::Dispatchable<IZelVisio> {
 public:
     zel::Status Run(const QString& ConnectString, zel::VBool* result) override;
     zel::Status get_Address(zel::ComPtr<IAddress>* result) override;
@@ -26,6 +26,8 @@ public:
     zel::Status put_MaxLevel(enLevel Value) override;
     zel::Status get_IsSaveAddress(zel::VBool* result) override;
     zel::Status put_IsSaveAddress(zel::VBool Value) override;
+    zel::Status get_ShowSuggestLine(zel::VBool* result) override;
+    zel::Status put_ShowSuggestLine(zel::VBool Value) override;
 
 private:
     IAddressPtr address_;
@@ -36,6 +38,7 @@ private:
     int32_t ownerHandle_ = 0;
     enLevel maxLevel_ = levRoom;
     zel::VBool saveAddress_ = zel::VFalse;
+    zel::VBool showSuggestLine_ = zel::VTrue;
 };
 
 }  // namespace ZelLib

@@ -8,7 +8,7 @@
 
 namespace ZelLib {
 
-class TAddress : public zel::Dispatchable<IAddress> {
+class TAddress final : public zel::Dispatchable<IAddress> {
 public:
     // Runs Clear, which makes the nine elements.
     zel::Status finalConstruct() override;

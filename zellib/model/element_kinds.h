@@ -5,7 +5,7 @@
 
 namespace ZelLib {
 
-class TCountry : public TObjectsClassT<ICountry> {
+class TCountry final : public TObjectsClassT<ICountry> {
 public:
     zel::Status get_FullNaim(QString* result) override;
     zel::Status put_FullNaim(const QString& value) override;
@@ -34,17 +34,17 @@ private:
     QString codeA3_;
 };
 
-class TRegion : public TObjectsClassT<IRegion> {
+class TRegion final : public TObjectsClassT<IRegion> {
 protected:
     bool ClearObject() override;
 };
 
-class TArea : public TObjectsClassT<IArea> {
+class TArea final : public TObjectsClassT<IArea> {
 protected:
     bool ClearObject() override;
 };
 
-class TCity : public TObjectsClassT<ICity> {
+class TCity final : public TObjectsClassT<ICity> {
 public:
     zel::Status get_Concernment(enLevel* result) override;
     zel::Status put_Concernment(enLevel value) override;
@@ -56,7 +56,7 @@ private:
     enLevel concernment_ = levNone;  // the level the city stands for in the default text form
 };
 
-class TRajon : public TObjectsClassT<IRajon> {
+class TRajon final : public TObjectsClassT<IRajon> {
 public:
     zel::Status get_ShortName(QString* result) override;
     zel::Status put_ShortName(const QString& value) override;
@@ -71,7 +71,7 @@ private:
 };
 
 // A flat keeps its number (Naim) and its code (CodeAdr) in step.
-class TRoom : public TObjectsClassT<IRoom> {
+class TRoom final : public TObjectsClassT<IRoom> {
 protected:
     void Set_Naim(const QString& value) override;
     bool ClearObject() override;

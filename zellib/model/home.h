@@ -5,7 +5,7 @@
 
 namespace ZelLib {
 
-class THome : public TObjectsClassT<IHome> {
+class THome final : public TObjectsClassT<IHome> {
 public:
     zel::Status get_Litera(QString* result) override;
     zel::Status put_Litera(const QString& value) override;

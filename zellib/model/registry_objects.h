@@ -6,7 +6,7 @@
 
 namespace ZelLib {
 
-class TAttribute : public TAbstractClassT<IAttribute>, public OwnedObjectData {
+class TAttribute final : public TAbstractClassT<IAttribute>, public OwnedObjectData {
 public:
     void clear() override { ClearObject(); }
 
@@ -34,7 +34,7 @@ private:
     int32_t levels_ = 0;  // bits of the levels the attribute may be used on
 };
 
-class TIssueOrgan : public TAbstractClassT<IIssueOrgan>, public OwnedObjectData {
+class TIssueOrgan final : public TAbstractClassT<IIssueOrgan>, public OwnedObjectData {
 public:
     void clear() override { ClearObject(); }
 

@@ -31,7 +31,7 @@ protected:
 
 using TStreet = TStreetT<IStreet>;
 
-class TSettlement : public TStreetT<ISettlement> {
+class TSettlement final : public TStreetT<ISettlement> {
 protected:
     bool ClearObject() override;
 };

@@ -11,15 +11,27 @@
 #include "address_elements.h"
 #include "dm_zel.h"
 #include "read_plan_memo.h"
+#include "registry_transaction.h"
 
 #include "ZelLib_tlb.h"
 #include "platform/com/object.h"
 
 namespace ZelLib {
 
-class TAdrReestr : public zel::Dispatchable<IAdrReestr> {
+class TAdrReestr final : public zel::Dispatchable<IAdrReestr>, public IRegistryTransaction {
 public:
     TAdrReestr();
+
+    // Both interfaces share one reference count and one identity.
+    zel::Status QueryInterface(const zel::Guid& iid, void** out) override;
+    uint32_t AddRef() override { return Dispatchable::AddRef(); }
+    uint32_t Release() override { return Dispatchable::Release(); }
+
+    // Transactions (adr_reestr_transaction.cpp)
+    zel::Status BeginTransaction() override;
+    zel::Status CommitTransaction() override;
+    zel::Status RollbackTransaction() override;
+    zel::Status get_TransactionState(enTransactionState* result) override;
 
     // Connection and state (adr_reestr_impl.cpp, adr_reestr_connect.cpp)
     zel::Status Run(const QString& AdrConnectString, zel::VBool* result) override;

@@ -2,6 +2,7 @@
 // issuing organisations and flats.
 #include "adr_reestr_impl.h"
 #include "field_values.h"
+#include "level_data.h"
 
 #include "zellib/model/accessors.h"
 #include "zellib/model/mylibcom.h"
@@ -30,14 +31,6 @@ const zel::db::Recordset* FindElementData(zel::db::StoredProc& proc, int32_t id)
 zel::Variant DateColumn(const zel::db::Recordset& row, const QString& column)
 {
     return zel::Variant::fromDate(DateOf(row.value(column)));
-}
-
-// Litera and building types are stored one lower than the enumerations;
-// Null is none.
-int32_t TypeColumn(const zel::db::Recordset& row, const QString& column)
-{
-    const zel::Variant value = row.value(column);
-    return value.isNull() ? 0 : IntOf(value) + 1;
 }
 
 }  // namespace
@@ -124,67 +117,14 @@ void TAdrReestr::LoadElement(IObjectsClass* element)
 void TAdrReestr::LoadLevelData(IObjectsClass* element)
 {
     const IObjectsClassPtr el(element);
-    const int32_t id = el.id_object();
-    switch (el.LevelAdr()) {
-    case levCountry: {
-        Log(QStringLiteral("TAdrReestr.GetCountry"));
-        const CloseAfter closing(dm_.GetCountry);
-        if (const zel::db::Recordset* row = FindElementData(dm_.GetCountry, id)) {
-            const ICountryPtr country = Query<ICountry>(element);
-            country.setFullNaim(TextOf(row->value(QStringLiteral("FullNaim"))));
-            country.setFullNaimRP(TextOf(row->value(QStringLiteral("FullNaimRP"))));
-            country.setNaimEng(TextOf(row->value(QStringLiteral("NaimEng"))));
-            country.setFullNaimEng(TextOf(row->value(QStringLiteral("FullNaimEng"))));
-            country.setCodeA2(TextOf(row->value(QStringLiteral("CodeA2"))));
-            country.setCodeA3(TextOf(row->value(QStringLiteral("CodeA3"))));
-        }
-        break;
-    }
-    case levCity: {
-        Log(QStringLiteral("TAdrReestr.GetCity"));
-        const CloseAfter closing(dm_.GetCity);
-        if (const zel::db::Recordset* row = FindElementData(dm_.GetCity, id))
-            ICityPtr(Query<ICity>(element)).setConcernment(enLevel(IntOf(row->value(QStringLiteral("Concernment")))));
-        break;
-    }
-    case levRajon: {
-        Log(QStringLiteral("TAdrReestr.GetDistrict"));
-        const CloseAfter closing(dm_.GetRajon);
-        if (const zel::db::Recordset* row = FindElementData(dm_.GetRajon, id))
-            IRajonPtr(Query<IRajon>(element)).setShortName(TextOf(row->value(QStringLiteral("ShortNaim"))));
-        break;
-    }
-    case levSettlement:
-    case levStreet: {
-        Log(QStringLiteral("TAdrReestr.GetStreet"));
-        zel::db::StoredProc& proc = el.LevelAdr() == levStreet ? dm_.GetStreet : dm_.GetSettlement;
-        const CloseAfter closing(proc);
-        if (const zel::db::Recordset* row = FindElementData(proc, id)) {
-            const IStreetPtr street = Query<IStreet>(element);
-            street.setPrefix(TrimmedOf(row->value(QStringLiteral("prefix"))));
-            street.setExchStr(TrimmedOf(row->value(QStringLiteral("ExchStr"))));
-            street.setisActual(zel::toVBool(IntOf(row->value(QStringLiteral("Act"))) == 0));
-            street.setSpravka(TrimmedOf(row->value(QStringLiteral("spravka"))));
-        }
-        break;
-    }
-    case levHome: {
-        Log(QStringLiteral("TAdrReestr.GetHome"));
-        const CloseAfter closing(dm_.GetHome);
-        if (const zel::db::Recordset* row = FindElementData(dm_.GetHome, id)) {
-            const IHomePtr home = Query<IHome>(element);
-            home.setLitera(TrimmedOf(row->value(QStringLiteral("Litera"))));
-            home.setZipCode(TrimmedOf(row->value(QStringLiteral("ZIPCode"))));
-            home.setisActual(zel::toVBool(IntOf(row->value(QStringLiteral("Act"))) == 0));
-            home.setflManualZIP(zel::toVBool(IsEmptyValue(home.ZipCode())));
-            home.setBuilding(TrimmedOf(row->value(QStringLiteral("building"))));
-            home.setLiteraType(enLitera(TypeColumn(*row, QStringLiteral("LiteraType"))));
-            home.setBuildType(enBuilding(TypeColumn(*row, QStringLiteral("BuildType"))));
-        }
-        break;
-    }
-    default: break;
-    }
+    const LevelDataReader* reader = LevelDataReaderOf(el.LevelAdr());
+    if (!reader)
+        return;
+    Log(QString::fromUtf16(reader->logLine));
+    zel::db::StoredProc& proc = dm_.*reader->proc;
+    const CloseAfter closing(proc);
+    if (const zel::db::Recordset* row = FindElementData(proc, el.id_object()))
+        reader->fill(element, *row);
 }
 
 void TAdrReestr::LoadAttribute(IAttribute* attribute)

@@ -8,6 +8,7 @@
 // component, same values); a call nobody foresaw simply goes to the server.
 #include "adr_reestr_impl.h"
 #include "field_values.h"
+#include "level_data.h"
 
 #include "zellib/model/address_levels.h"
 #include "zellib/model/zelfunc.h"
@@ -18,20 +19,6 @@ namespace ZelLib {
 namespace {
 
 using zel::db::PipelinedCall;
-
-// The component that reads an element's own data of its level, if any.
-zel::db::StoredProc* LevelDataProc(Tdm& dm, int32_t level)
-{
-    switch (level) {
-    case levCountry: return &dm.GetCountry;
-    case levCity: return &dm.GetCity;
-    case levRajon: return &dm.GetRajon;
-    case levSettlement: return &dm.GetSettlement;
-    case levStreet: return &dm.GetStreet;
-    case levHome: return &dm.GetHome;
-    default: return nullptr;
-    }
-}
 
 // The call of a single-object component for one id, as the reading makes it.
 PipelinedCall CallFor(zel::db::StoredProc& proc, const QString& idParameter, int32_t id)
@@ -57,8 +44,8 @@ void AppendFollowUps(Tdm& dm, std::vector<PipelinedCall>& calls, const ReadPlanM
         if (organ > 0)
             calls.push_back(CallFor(dm.GetOrgan, QStringLiteral("@id_org"), organ));
     calls.push_back(CallFor(dm.spGetAttrib, QStringLiteral("@id_attr"), row.attr));
-    if (zel::db::StoredProc* levelData = LevelDataProc(dm, row.level))
-        calls.push_back(CallFor(*levelData, QStringLiteral("@id_elemAdr"), row.id));
+    if (const LevelDataReader* levelData = LevelDataReaderOf(row.level))
+        calls.push_back(CallFor(dm.*levelData->proc, QStringLiteral("@id_elemAdr"), row.id));
 }
 
 // The call that loads the flat's attribute named by the "/f" part, if any.

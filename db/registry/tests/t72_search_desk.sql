@@ -4,7 +4,7 @@
 -- ambiguous short forms and ordinals, the wrong keyboard layout.
 \ir search/fixture.sql
 RESET search_path;
-SELECT plan(97);
+SELECT plan(98);
 SELECT lives_ok($$SELECT * FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true)$$, 'activated');
 
 CREATE FUNCTION pg_temp.hits(q text)
@@ -74,6 +74,7 @@ SELECT is(pg_temp.first(t.q), t.want, t.what) FROM (VALUES
   ('ленина 10 п. 1', '36', '"п. 1" after the house'),
   ('ленина 10 подъезд 3 этаж 4 кв 7', '36 кв 7', 'entrance, floor and flat'),
   ('3 этаж ленина 10', '36', 'the floor first'),
+  ('ленина 10 3 подъезд 8 эт.', '36', 'numbers before their words'),
   ('ленина 10 3эт', '36', '"3эт" glued'),
   ('ленина 10 каб. 12', '36', 'a cabinet'),
   ('ленина 10 этаж', '36', 'a floor word alone'),

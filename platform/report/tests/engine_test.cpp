@@ -168,11 +168,19 @@ TEST_F(EngineTest, UnknownNamesPrintEmptyAndAreListedOnce) {
   Report r;
   r.bands.push_back(band(BandType::MasterData, 6, {text(0, 0, 100, 6, "<[id]|[нет_поля]|[Нет.колонки]>", "t")}, "rows"));
   r.bands.push_back(band(BandType::MasterData, 6, {text(0, 0, 100, 6, "[x]")}, "absent"));
+  ReportObject broken;
+  broken.kind = ObjectKind::Picture;
+  broken.picture = "gerb";
+  ReportObject later = broken;
+  later.picture = "a_image";  // filled by the program after preparing: no warning
+  r.bands.push_back(band(BandType::Summary, 6, {broken, later}));
+  r.pictures.push_back({"gerb", "not a picture"});
   ReportData data;
   data.sources.insert("rows", numberedRows(3));
   const PreparedReport prepared = prepareReport(r, data);
   EXPECT_EQ(itemTexts(prepared.pages[0], "t"), (std::vector<QString>{"<row-00001||>", "<row-00002||>", "<row-00003||>"}));
-  EXPECT_EQ(prepared.warnings, (QStringList{"Неизвестное поле или переменная: нет_поля", "Нет источника данных: Нет", "Нет источника данных: absent"}));
+  EXPECT_EQ(prepared.warnings, (QStringList{"Неизвестное поле или переменная: нет_поля", "Нет источника данных: Нет", "Нет источника данных: absent",
+                                            "Рисунок шаблона не читается: gerb"}));
 }
 
 TEST_F(EngineTest, VariableCallbackSeesTheRowBeingPrinted) {

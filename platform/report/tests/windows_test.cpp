@@ -5,12 +5,15 @@
 #include "platform/report/report_engine.h"
 #include "platform/report/report_file.h"
 #include "platform/widgets/testing/gui_application.h"
+#include "platform/widgets/testing/modal_script.h"
 
 #include <gtest/gtest.h>
 
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,4 +176,29 @@ TEST_F(WindowsTest, DesignerEditsByMouseAndPaneAndSavesWhatItShows) {
   designer.newReport();
   designer.loadFile(saved);
   EXPECT_EQ(designer.report(), edited);
+}
+
+TEST_F(WindowsTest, DesignerAsksBeforeClosingOverChanges) {
+  using zel::widgets::testing::ModalScript;
+  DesignerWindow designer;
+  designer.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
+  designer.addObject(ObjectKind::Text);
+  ASSERT_TRUE(designer.isModified());
+  const struct {
+    QMessageBox::StandardButton answer;
+    bool closed;
+  } cases[] = {{QMessageBox::Cancel, false}, {QMessageBox::No, true}};
+  for (const auto& c : cases) {
+    ModalScript script;
+    QString asked;
+    script.on("Дизайнер отчетов", [&](QDialog* box) {
+      asked = qobject_cast<QMessageBox*>(box)->text();
+      qobject_cast<QMessageBox*>(box)->button(c.answer)->click();
+    });
+    EXPECT_EQ(designer.close(), c.closed);
+    EXPECT_TRUE(script.finished()) << script.pending().toStdString();
+    EXPECT_EQ(asked, "Шаблон изменен. Сохранить?");
+    EXPECT_EQ(designer.isVisible(), !c.closed);
+  }
 }

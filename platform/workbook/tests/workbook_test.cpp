@@ -16,7 +16,7 @@ using testing::outputFolder;
 using testing::partsOf;
 using testing::readIndependently;
 
-const CellStyle kText{CellStyle::Number::Text};
+const CellStyle kText{CellStyle::Number::Text, false, {}};
 const CellStyle kStopMessage{CellStyle::Number::AsTemplate, false, FontChange{true, 24, "FF0000"}};
 
 // Three lines into the template's row 5, a cell above, a message below.
@@ -71,6 +71,57 @@ TEST(WorkbookTest, LinesReadBackByOurReader)
     for (const auto& [row, column, expected] : cells)
         EXPECT_EQ(sheet.value(row, column), expected) << row << ":" << column;
     EXPECT_EQ(book.sheet(2).value(2, 2), CellValue(42.0));
+}
+
+// What the desk's lists do with their templates: a text read and extended
+// above the lines, lines boxed by the program with dates in them.
+TEST(WorkbookTest, DeskTemplatesTakeBoxedLinesWithDates)
+{
+    Workbook book(QStringLiteral(ZEL_TEMPLATE_FOLDER "/ListSpr.xlsx"));
+    Sheet& sheet = book.sheet(1);
+    const CellValue title = sheet.value(15, 1);
+    ASSERT_TRUE(std::holds_alternative<QString>(title));
+    sheet.setValue(15, 1, std::get<QString>(title) + QStringLiteral(" с 01.03.2024 по 31.03.2024"));
+    sheet.beginLines(21);
+    const CellStyle boxed{CellStyle::Number::AsTemplate, true, {}};
+    for (int n = 1; n <= 2; ++n) {
+        Line line;
+        for (int column = 1; column <= 11; ++column)
+            line.set(column, CellValue{}, boxed);
+        line.set(1, QStringLiteral("ООО «Ромашка»"), boxed);
+        line.set(6, QDate(2024, 3, n), boxed);
+        line.set(10, QDate(2024, 4, n), boxed);
+        sheet.appendLine(line);
+    }
+    const QString path = outputFolder() + "/ListSpr.xlsx";
+    book.saveAs(path);
+
+    const QJsonObject result = readIndependently(path)[0].toObject();
+    EXPECT_EQ(result["cells"]["A15"], "Справки, выданные за период с 01.03.2024 по 31.03.2024");
+    EXPECT_EQ(result["cells"]["A22"], "ООО «Ромашка»");
+    EXPECT_EQ(result["cells"]["F22"], "02.03.2024");
+    EXPECT_EQ(result["cells"]["J21"], "01.04.2024");
+    for (const char* cell : {"A21", "E21", "K22", "F22"})
+        EXPECT_EQ(result["looks"][cell]["border"], "thin") << cell;
+    EXPECT_EQ(result["looks"]["F21"]["format"], "DD.MM.YYYY");
+    EXPECT_EQ(result["looks"]["A23"]["border"], QJsonValue()) << "the template row left below keeps its look";
+    EXPECT_EQ(result["looks"]["A20"]["bold"], true) << "the header keeps its look";
+}
+
+TEST(WorkbookTest, TextsLongerThanACellHoldsAreCut)
+{
+    Workbook book(fixture("fidelity.xlsx"));
+    Sheet& sheet = book.sheet(1);
+    sheet.setValue(2, 1, QString(40000, QChar(u'я')));
+    sheet.beginLines(5);
+    Line line;
+    line.set(4, QString(32767, QChar(u'д')) + QStringLiteral("лишнее"));
+    sheet.appendLine(line);
+    const QString path = outputFolder() + "/long.xlsx";
+    book.saveAs(path);
+    Workbook saved(path);
+    EXPECT_EQ(saved.sheet(1).value(2, 1), CellValue(QString(32767, QChar(u'я'))));
+    EXPECT_EQ(saved.sheet(1).value(5, 4), CellValue(QString(32767, QChar(u'д'))));
 }
 
 TEST(WorkbookTest, LinesReadBackIndependentlyWithTheTemplatesLook)

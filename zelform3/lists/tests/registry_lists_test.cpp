@@ -224,6 +224,25 @@ TEST_F(RegistryListsTest, StoppingLeavesTheLinesWrittenAndTheMessageBelow)
     EXPECT_EQ(Text(houseBook, 1, 7 + 6, 3), "Формирование перечня прервано пользователем");
 }
 
+TEST_F(RegistryListsTest, AFailingRegistryEndsTheBuildAndKeepsWhatWasWritten)
+{
+    ListJob job = Job(ZelLib::levStreet);
+    ListProgress progress;
+    progress.step = [&](int row, int) {
+        if (row == 3)
+            service.Close();
+    };
+    const ListResult result = BuildStreetList(job, true, progress);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_FALSE(result.interrupted);
+    ASSERT_FALSE(result.fileName.isEmpty());
+    EXPECT_GE(result.lines, 2);
+    EXPECT_LE(result.lines, 3);
+    Workbook book(result.fileName);
+    EXPECT_EQ(Text(book, 1, 12, 2), "2.");
+    EXPECT_EQ(Text(book, 1, 14, 2), QString()) << "nothing after the failing row";
+}
+
 TEST_F(RegistryListsTest, BadTemplatesAndFoldersEndWithAClearErrorAndNoWorkbook)
 {
     QTemporaryDir empty;

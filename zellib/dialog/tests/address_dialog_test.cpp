@@ -44,6 +44,7 @@ TEST_F(AddressDialogTest, ChoosingEveryLevelDownToAHouseWritesTheCodesAndNoExter
             district = Edit(w, "edRajon")->text();
             zip = Edit(w, "edZIPCode")->text();
             EXPECT_TRUE(Edit(w, "edZIPCode")->isReadOnly()) << "the registry's postal code";
+            EXPECT_TRUE(w->focusWidget() == Edit(w, "edRoom")) << "a flat typed now goes into its box";
             ClickButton(w, QStringLiteral("BtnOk"));
         });
     ASSERT_TRUE(Show(script));
@@ -204,4 +205,32 @@ TEST_F(AddressDialogTest, MaxLevelHidesTheLowerRowsAndOkWritesNoPartOfThem)
         EXPECT_FALSE(address.AdrId().contains(u'f'));
         EXPECT_GT(heightShown, 0);
     }
+}
+
+TEST_F(AddressDialogTest, TheDialogKeepsItsSizeAsRowsChangeMode)
+{
+    LoadAddress(kLeninaHouse2);
+    QList<QSize> sizes;
+    ModalScript script;
+    script
+        .on(kDialog,
+            [&](QDialog* w) {
+                sizes << w->size();
+                PressEditorButton(w, QStringLiteral("edStreet"), 0);
+            })
+        .on(QStringLiteral("Выбор улицы"), [](QDialog* p) { ClickButton(p, QStringLiteral("btNoFound")); })
+        .on(kDialog,
+            [&](QDialog* w) {
+                EXPECT_FALSE(Edit(w, "edNumHome")->isReadOnly()) << "free entry now";
+                sizes << w->size();
+                PressEditorButton(w, QStringLiteral("edCity"), 1);  // the city's rows back to the registry
+                sizes << w->size();
+                PressEditorButton(w, QStringLiteral("edCountry"), 1);
+                sizes << w->size();
+                w->reject();
+            });
+    EXPECT_FALSE(Show(script));
+    ASSERT_EQ(sizes.size(), 4);
+    for (const QSize& size : sizes)
+        EXPECT_EQ(size, sizes.front());
 }

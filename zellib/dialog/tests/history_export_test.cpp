@@ -11,16 +11,17 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 using namespace ZelLib;
 using zel::Variant;
-using zel::widgets::DocumentOpener;
 using zel::widgets::SetDocumentOpener;
 using zel::db::Field;
 using zel::db::Recordset;
@@ -51,18 +52,32 @@ QString Unzipped(const QString& workbook, const QString& part)
     return QString::fromUtf8(unzip.readAllStandardOutput());
 }
 
-// Records the files handed to the desktop, answering as told.
+// A desktop opener that records the files handed to it and ends with the
+// given exit status (0: the program for the file started).
 struct FakeDesktop {
-    explicit FakeDesktop(bool starts)
-        : previous(SetDocumentOpener([this, starts](const QString& file) {
-              opened << file;
-              return starts;
-          }))
+    explicit FakeDesktop(int exitStatus)
     {
+        const QString script = dir.filePath(QStringLiteral("opener"));
+        QFile file(script);
+        file.open(QIODevice::WriteOnly);
+        file.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> \"%1\"\nexit %2\n")
+                       .arg(dir.filePath(QStringLiteral("opened")))
+                       .arg(exitStatus)
+                       .toUtf8());
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        file.close();
+        previous = SetDocumentOpener(script);
     }
     ~FakeDesktop() { SetDocumentOpener(previous); }
-    QStringList opened;
-    DocumentOpener previous;
+    QStringList opened() const
+    {
+        QFile log(dir.filePath(QStringLiteral("opened")));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QTemporaryDir dir;
+    QString previous;
 };
 
 }  // namespace
@@ -85,11 +100,12 @@ TEST(HistoryExport, AddsXlsxOnlyToFileNamesWithoutAFullStopAndWritesTheSheet)
     };
     const auto history = RenamingHistory();
     for (const Case& c : cases) {
-        FakeDesktop desktop(true);
+        FakeDesktop desktop(0);
         TfrmHistory view(nullptr, 16, history.get(), false);
+        EXPECT_TRUE(view.grid()->selectionModel()->isRowSelected(0)) << "the current row is marked whole";
         view.ExportTo(c.typed);
         ASSERT_TRUE(QFile::exists(c.written)) << c.written.toStdString();
-        EXPECT_EQ(desktop.opened, QStringList{c.written});
+        QTRY_COMPARE(desktop.opened(), QStringList{c.written});
 
         const QString strings = Unzipped(c.written, QStringLiteral("xl/sharedStrings.xml"));
         for (const char16_t* text : {u"Старое наименование", u"Новое наименование", u"Причина", u"Номер документа",
@@ -102,36 +118,55 @@ TEST(HistoryExport, AddsXlsxOnlyToFileNamesWithoutAFullStopAndWritesTheSheet)
     }
 }
 
-TEST(HistoryExport, ButtonAsksForTheFileAndTellsWhenNoProgramStarts)
+TEST(HistoryExport, ButtonAsksForTheFileAndTellsWhenTheDesktopCannotOpenIt)
 {
     zel::widgets::testing::GuiApplication();
-    QTemporaryDir dir;
-    const QString typed = dir.filePath(QStringLiteral("history"));
-    FakeDesktop desktop(false);
-    TfrmHistory view(nullptr, 16, RenamingHistory().get(), false);
-    QString message;
-    zel::widgets::testing::ModalScript script;
-    script
-        .on(QStringLiteral("История переименования/переадресации"),
-            [](QDialog* w) { zel::widgets::testing::ClickButton(w, QStringLiteral("btExcel")); })
-        .on(QStringLiteral("Save File"),
-            [&](QDialog* w) {
+    struct Case {
+        const char* opener;
+        int exitStatus;  // of the opener
+        bool told;
+    } cases[] = {
+        {"opens the file", 0, false},
+        {"finds no program for the file", 3, true},
+        {"fails to start the program", 4, true},
+        {"is not there", -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        QTemporaryDir dir;
+        const QString typed = dir.filePath(QStringLiteral("history"));
+        FakeDesktop desktop(std::max(c.exitStatus, 0));
+        if (c.exitStatus < 0)
+            SetDocumentOpener(dir.filePath(QStringLiteral("no-such-opener")));
+        TfrmHistory view(nullptr, 16, RenamingHistory().get(), false);
+        QString message;
+        zel::widgets::testing::ModalScript script;
+        script
+            .on(QStringLiteral("История переименования/переадресации"),
+                [](QDialog* w) { zel::widgets::testing::ClickButton(w, QStringLiteral("btExcel")); })
+            .on(QStringLiteral("Save File"), [&](QDialog* w) {
                 // Typed into the dialog's name field, in the temporary folder.
                 qobject_cast<QFileDialog*>(w)->setDirectory(dir.path());
                 zel::widgets::testing::Child<QLineEdit>(w, QStringLiteral("fileNameEdit"))->setText(QStringLiteral("history"));
                 w->accept();
-            })
-        .on(QStringLiteral("Ошибка"),
-            [&](QDialog* w) {
+            });
+        if (c.told)
+            script.on(QStringLiteral("Ошибка"), [&](QDialog* w) {
                 message = qobject_cast<QMessageBox*>(w)->text();
                 w->accept();
-            })
-        .on(QStringLiteral("История переименования/переадресации"), [](QDialog* w) {
+            });
+        script.on(QStringLiteral("История переименования/переадресации"), [&](QDialog* w) {
+            // The opener has ended by now (or the message above came).
+            QTRY_VERIFY(c.exitStatus < 0 || !desktop.opened().isEmpty());
+            QTest::qWait(200);
             zel::widgets::testing::ClickButton(w, QStringLiteral("btClose"));
         });
-    view.exec();
-    EXPECT_TRUE(script.finished()) << script.pending().toStdString() << script.error().toStdString();
-    EXPECT_EQ(message, QStringLiteral("Не могу запустить Microsoft Excel"));
-    EXPECT_EQ(desktop.opened, QStringList{typed + QStringLiteral(".xlsx")});
-    EXPECT_TRUE(QFile::exists(typed + QStringLiteral(".xlsx"))) << "the file stays written";
+        view.exec();
+        EXPECT_TRUE(script.finished()) << script.pending().toStdString() << script.error().toStdString();
+        EXPECT_FALSE(script.timedOut()) << "no message box beyond the script's";
+        EXPECT_EQ(message, c.told ? QStringLiteral("Не могу запустить Microsoft Excel") : QString());
+        if (c.exitStatus >= 0)
+            EXPECT_EQ(desktop.opened(), QStringList{typed + QStringLiteral(".xlsx")});
+        EXPECT_TRUE(QFile::exists(typed + QStringLiteral(".xlsx"))) << "the file stays written";
+    }
 }

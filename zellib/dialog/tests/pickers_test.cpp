@@ -193,6 +193,13 @@ TEST_F(AddressDialogTest, CountrySearchTakesOnlyTheLettersOfTheSortedNamesAlphab
                     EXPECT_EQ(search->text(), c.kept) << c.typed.toStdString();
                 }
                 EXPECT_EQ(CurrentText(p, QStringLiteral("Наименование латинское")), QStringLiteral("Russia"));
+                // The codes are read whole.
+                QAbstractItemModel* model = grid->model();
+                for (int column = 0; column < model->columnCount(); ++column)
+                    for (int r = 0; r < model->rowCount() && model->headerData(column, Qt::Horizontal).toString().startsWith(u'.'); ++r)
+                        EXPECT_GE(grid->columnWidth(column),
+                                  grid->fontMetrics().horizontalAdvance(model->index(r, column).data().toString()) + 8)
+                            << model->headerData(column, Qt::Horizontal).toString().toStdString();
                 // The grid itself takes no typing in this picker.
                 grid->setFocus();
                 Type(grid, QStringLiteral("Ro"));
@@ -232,5 +239,123 @@ TEST_F(AddressDialogTest, StreetPickerShowsTheStreetsDistrictsUnlessADistrictIsC
             districts.sort();
             EXPECT_EQ(districts, (QStringList{QStringLiteral("Северный"), QStringLiteral("Центральный")}));
         }
+    }
+}
+
+TEST_F(AddressDialogTest, TheLiquidationDateColumnShowsOnlyWhileLiquidatedElementsAreShown)
+{
+    struct Case {
+        const char* editor;
+        QString picker;
+    } cases[] = {
+        {"edStreet", QStringLiteral("Выбор улицы")},
+        {"edNumHome", QStringLiteral("Выбор дома")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor);
+        LoadAddress(QStringLiteral("c643r34t001s0001i004"));
+        QList<bool> shown;
+        ModalScript script;
+        script.on(kDialog, [&](QDialog* w) { PressEditorButton(w, QLatin1String(c.editor), 0); })
+            .on(c.picker,
+                [&](QDialog* p) {
+                    auto* grid = Child<QTableView>(p, QStringLiteral("grParent1"));
+                    auto* box = Child<QCheckBox>(p, QStringLiteral("cedShowLikv"));
+                    int column = -1;
+                    for (int i = 0; i < grid->model()->columnCount(); ++i)
+                        if (grid->model()->headerData(i, Qt::Horizontal).toString() == QStringLiteral("Дата ликвидации"))
+                            column = i;
+                    ASSERT_GE(column, 0);
+                    for (bool tick : {false, true, false, true}) {
+                        box->setChecked(tick);
+                        shown << !grid->isColumnHidden(column);
+                    }
+                    p->reject();
+                })
+            .on(kDialog, [](QDialog* w) { w->reject(); });
+        EXPECT_FALSE(Show(script, true));
+        EXPECT_EQ(shown, (QList<bool>{false, true, false, true}));
+    }
+}
+
+TEST_F(AddressDialogTest, APickerOpensOnTheChosenElementOrElseOnItsFirstRow)
+{
+    struct Case {
+        QString adrId;
+        const char* editor;
+        QString picker;
+        QString caption;  // of the column read
+        QString current;  // empty: the first row
+    } cases[] = {
+        {kLeninaHouse2, "edStreet", QStringLiteral("Выбор улицы"), QStringLiteral("Наименование"), QStringLiteral("Ленина")},
+        {kLeninaHouse2, "edNumHome", QStringLiteral("Выбор дома"), QStringLiteral("Номер дома"), QStringLiteral("2")},
+        {kZarechny, "edStreet", QStringLiteral("Выбор улицы"), QStringLiteral("Наименование"), QString()},
+        {kZarechny, "edNumHome", QStringLiteral("Выбор дома"), QStringLiteral("Номер дома"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.adrId.toStdString() + " " + c.editor);
+        LoadAddress(c.adrId);
+        QString current;
+        int row = -1;
+        ModalScript script;
+        script.on(kDialog, [&](QDialog* w) {
+                  if (QString(QLatin1String(c.editor)) == QStringLiteral("edNumHome") && c.adrId == kZarechny)
+                      PressEditorButton(w, QStringLiteral("edStreet"), 0);  // a street first
+                  else
+                      PressEditorButton(w, QLatin1String(c.editor), 0);
+              });
+        if (c.adrId == kZarechny && QString(QLatin1String(c.editor)) == QStringLiteral("edNumHome"))
+            script.on(QStringLiteral("Выбор улицы"), [](QDialog* p) { Pick(p, QStringLiteral("Лен")); })
+                .on(kDialog, [](QDialog* w) { PressEditorButton(w, QStringLiteral("edNumHome"), 0); });
+        script
+            .on(c.picker,
+                [&](QDialog* p) {
+                    current = CurrentText(p, c.caption);
+                    row = Child<QAbstractItemView>(p, QStringLiteral("grParent1"))->currentIndex().row();
+                    p->reject();
+                })
+            .on(kDialog, [](QDialog* w) { w->reject(); });
+        EXPECT_FALSE(Show(script));
+        if (c.current.isEmpty())
+            EXPECT_EQ(row, 0) << current.toStdString();
+        else
+            EXPECT_EQ(current, c.current);
+    }
+}
+
+TEST_F(AddressDialogTest, EnterChoosesAfterACheckBoxOrTheHistoryView)
+{
+    struct Case {
+        const char* from;
+        QString search;
+        QString street;
+    } cases[] = {
+        {"cedAllCity", QStringLiteral("Мир"), QStringLiteral("Мира")},
+        {"cedShowLikv", QStringLiteral("Побед"), QStringLiteral("Победы")},
+        {"btHistory", QStringLiteral("Лен"), QStringLiteral("Ленина")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        LoadAddress(kZarechny);
+        ModalScript script;
+        script.on(kDialog, [](QDialog* w) { PressEditorButton(w, QStringLiteral("edStreet"), 0); })
+            .on(QStringLiteral("Выбор улицы"), [&](QDialog* p) {
+                Child<QLineEdit>(p, QStringLiteral("SeachTxt"))->setText(c.search);
+                QWidget* from = Child(p, QLatin1String(c.from));
+                from->setFocus();
+                QTest::keyClick(from, Qt::Key_Space);  // ticks the box, opens the history view
+            });
+        if (QString(QLatin1String(c.from)) == QStringLiteral("btHistory"))
+            script.on(QStringLiteral("История переименования/переадресации"),
+                      [](QDialog* h) { ClickButton(h, QStringLiteral("btClose")); });
+        script
+            .on(QStringLiteral("Выбор улицы"),
+                [&](QDialog* p) {
+                    EXPECT_EQ(CurrentText(p, QStringLiteral("Наименование")), c.street);
+                    QTest::keyClick(p->focusWidget(), Qt::Key_Return);
+                })
+            .on(kDialog, [](QDialog* w) { ClickButton(w, QStringLiteral("BtnOk")); });
+        ASSERT_TRUE(Show(script, true));
+        EXPECT_EQ(address.Street().Naim(), c.street);
     }
 }

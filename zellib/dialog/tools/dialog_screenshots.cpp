@@ -9,6 +9,7 @@
 // seen and saved.
 #include "platform/widgets/testing/modal_script.h"
 #include "platform/widgets/testing/window_picture.h"
+#include "platform/widgets/translations.h"
 
 #include "ZelLib_tlb.h"
 #include "platform/com/class_registry.h"
@@ -221,6 +222,7 @@ int Run(const QString& connect)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    zel::widgets::LoadQtTranslations();
     if (argc != 2 || qEnvironmentVariableIsEmpty("ZEL_DIALOG_CONNECT")) {
         std::fprintf(stderr, "usage: ZEL_DIALOG_CONNECT=<connection string> %s OUT_DIR\n", argv[0]);
         return 64;

@@ -3,6 +3,7 @@
 #include "registry_fixture.h"
 
 #include "platform/com/ole_date.h"
+#include "platform/db/connection_string_items.h"
 
 #include <QScopeGuard>
 #include <QSettings>
@@ -20,6 +21,14 @@ using ConnectTest = RegistryWriteTest;
 QString LibraryVersion()
 {
     return New<Version>().ProductVersion();
+}
+
+// The connection string with one item changed.
+QString WithItem(const QString& connectString, const QString& key, const QString& value)
+{
+    zel::db::ConnectionStringItems items(connectString);
+    items.set(key, value);
+    return items.text();
 }
 
 int ActiveRoles(Admin& admin)
@@ -46,8 +55,8 @@ TEST_F(ConnectTest, RefusedConnectionsLeaveTheServiceDisconnectedWithTheReason)
          {}},
         // The operating-system user is not a login, and the client library's
         // environment makes up nothing the string leaves out.
-        {"no login", QString(good).replace(QStringLiteral("User ID=\"zelClient\""), QStringLiteral("User ID=\"\"")), {}},
-        {"login without its password", QString(good).replace(QStringLiteral("Password=\"Wq4tNo8Ld\""), QStringLiteral("Password=\"\"")), {}},
+        {"no login", WithItem(good, QStringLiteral("User ID"), {}), {}},
+        {"login without its password", WithItem(good, QStringLiteral("Password"), {}), {}},
         {"the test's own user as a login", database().connectionString(QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name),
                                                                         QStringLiteral("x")), {}},
         {"empty string", QString(), {}},

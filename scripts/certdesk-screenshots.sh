@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Pictures of the certificate desk's windows (login dialog, the register of an
+# administrator and of a consultant) on the demo databases under a virtual X
+# server.
+#
+# Usage: scripts/certdesk-screenshots.sh [OUT_DIR]
+#   OUT_DIR  where the PNG files go (default: BUILD/certdesk-screenshots)
+#
+# Builds what it needs, starts a private PostgreSQL cluster in a temporary
+# folder with the demo registry and the demo desk, registers the libraries in
+# a registration file of its own, keeps the program's settings in the
+# temporary folder, and removes it all again. Environment: ZEL_BUILD_DIR
+# (default build), ZEL_PGPORT (default 55498), ZEL_CERT_DEMO_PASSWORD (the
+# demo users' password, default Demo-2024).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ZEL_BUILD_DIR:-$root/build}"
+out="$(realpath -m "${1:-$build/certdesk-screenshots}")"
+export ZEL_PGPORT="${ZEL_PGPORT:-55498}"
+export ZEL_PGLISTEN=""  # the socket only
+
+cmake --build "$build" --target certdesk_screenshots ZelLib ZelForm3 zelreg -- -j2
+
+work="$(mktemp -d)"
+cleanup() {
+  "$root/scripts/pg-cluster.sh" stop "$work/pg" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+chmod 755 "$work"  # the server may run as another user (root starts it as postgres)
+
+"$root/scripts/pg-cluster.sh" start "$work/pg"
+"$root/scripts/registry-db.sh" --dir "$work/pg" create zel_demo --demo
+"$root/scripts/cert-db.sh" --dir "$work/pg" create spr_demo --registry zel_demo --demo
+
+export ZEL_CLASS_REGISTRY="$work/classes.reg"
+"$build/bin/zelreg" register "$build/bin/libZelLib.so" "$build/bin/libZelForm3.so" >/dev/null
+export XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
+export ZEL_PGHOST="$work/pg/socket"
+export ZEL_SHOT_SERVER="(local),$ZEL_PGPORT" ZEL_SHOT_REGISTRY=zel_demo ZEL_SHOT_CERTIFICATES=spr_demo
+export ZEL_SHOT_PASSWORD="${ZEL_CERT_DEMO_PASSWORD:-Demo-2024}"
+
+rm -f "$out"/*.png
+xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/certdesk_screenshots" "$out"
+echo "Screenshots in $out"

@@ -1,0 +1,55 @@
+// The service's transactions on its own connection (registry_transaction.h).
+#include "adr_reestr_impl.h"
+
+namespace ZelLib {
+
+zel::Status TAdrReestr::QueryInterface(const zel::Guid& iid, void** out)
+{
+    if (out && iid == IRegistryTransaction::IID) {
+        *out = static_cast<IRegistryTransaction*>(this);
+        AddRef();
+        return zel::Status::ok();
+    }
+    return Dispatchable::QueryInterface(iid, out);
+}
+
+zel::Status TAdrReestr::BeginTransaction()
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.BeginTransaction"));
+        dm_.ZelConnect.begin();
+    });
+}
+
+zel::Status TAdrReestr::CommitTransaction()
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.CommitTransaction"));
+        try {
+            dm_.ZelConnect.commit();
+        } catch (const zel::db::DbError& e) {
+            KeepFailure(e);
+            throw;
+        }
+    });
+}
+
+zel::Status TAdrReestr::RollbackTransaction()
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.RollbackTransaction"));
+        dm_.ZelConnect.rollback();
+    });
+}
+
+zel::Status TAdrReestr::get_TransactionState(enTransactionState* result)
+{
+    switch (dm_.ZelConnect.transactionState()) {
+    case zel::db::Connection::TransactionState::None: *result = tsNone; break;
+    case zel::db::Connection::TransactionState::Active: *result = tsActive; break;
+    case zel::db::Connection::TransactionState::Failed: *result = tsFailed; break;
+    }
+    return zel::Status::ok();
+}
+
+}  // namespace ZelLib

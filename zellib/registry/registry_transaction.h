@@ -1,0 +1,39 @@
+#pragma once
+// Transactions of the registry service, for the maintenance forms that change
+// many elements in one action (readdressing, union, re-subordination,
+// renaming with transfer): begin one on the service's own connection, make
+// the service's calls, then commit or roll back. Not part of the type
+// library: C++ code in the process asks the service object for it
+// (service.query<IRegistryTransaction>()). No transaction may stay open
+// across a question to the user.
+//
+// A commit of a transaction in which a call failed is a failure: nothing of
+// it is stored and CommitTransaction answers a failed status. Closing the
+// service or losing its connection rolls an open transaction back.
+#include "platform/com/status.h"
+#include "platform/com/unknown.h"
+
+#include <cstdint>
+
+namespace ZelLib {
+
+enum enTransactionState : int32_t {
+    tsNone = 0,    // no transaction: every call is its own
+    tsActive = 1,  // open; calls run in it
+    tsFailed = 2,  // open, but a call failed: it can only be rolled back
+};
+
+struct IRegistryTransaction : zel::IUnknown {
+    static constexpr zel::Guid IID{0x95540C73, 0x418E, 0x4F66, {0x94, 0x83, 0x7A, 0x3D, 0x2F, 0x97, 0x9A, 0x05}};
+    using Base = zel::IUnknown;
+
+    virtual zel::Status BeginTransaction() = 0;     // fails on a closed connection or with one open already
+    virtual zel::Status CommitTransaction() = 0;    // fails without one, or when it failed (then rolled back)
+    virtual zel::Status RollbackTransaction() = 0;  // nothing to do without one
+    virtual zel::Status get_TransactionState(enTransactionState* result) = 0;
+
+protected:
+    ~IRegistryTransaction() = default;
+};
+
+}  // namespace ZelLib
