@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -155,15 +156,14 @@ private:
         auto* edCategory = new QLineEdit(categoryName, category);
         edCategory->setObjectName(QStringLiteral("edCategory"));
         edCategory->setReadOnly(true);
-        auto* btCategory = new QPushButton(QStringLiteral("..."), category);
+        auto* btCategory = new QToolButton(category);
+        btCategory->setText(QStringLiteral("..."));
         btCategory->setObjectName(QStringLiteral("btCategory"));
-        btCategory->setAutoDefault(false);
-        btCategory->setMaximumWidth(32);
         categoryRow->addWidget(edCategory, 1);
         categoryRow->addWidget(btCategory);
         card.addRow(QStringLiteral("Категория"), category);
         QLineEdit* edPrim = card.addLine(QStringLiteral("edPrim"), QStringLiteral("Примечание"), prim, kPrimSize);
-        connect(btCategory, &QPushButton::clicked, &card, [&] {
+        connect(btCategory, &QToolButton::clicked, &card, [&] {
             BookContext pickerContext = context_;
             pickerContext.parent = &card;
             if (const auto chosen = OpenListBook(pickerContext, ListBook::Categories, BookUse::Pick, {}, true)) {

@@ -45,7 +45,7 @@ public:
           mode_(ModeOf(book)),
           reasons_(book == ListBook::Reasons)
     {
-        model_.setColumns({{QStringLiteral("naim"), QStringLiteral("Название"), QStringLiteral("naim"), 560}});
+        model_.setColumns({{QStringLiteral("naim"), QStringLiteral("Название"), QStringLiteral("naim"), 440}});
         grid()->applyColumns();
         buttons_.setChangesEnabled(!(mode_.adminOnly && access_ == AccessLevel::Operator));
         buttons_.remove->setVisible(!deleteHidden);

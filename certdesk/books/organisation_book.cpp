@@ -21,8 +21,8 @@ public:
         : BookWindow(context, QStringLiteral("OrganisationBook"), QStringLiteral("Справочник организаций"), use, false,
                      QStringLiteral("naim"), QStringLiteral("id"))
     {
-        model_.setColumns({{QStringLiteral("naim"), QStringLiteral("Название"), QStringLiteral("naim"), 360},
-                           {QStringLiteral("boss"), QStringLiteral("руководитель"), QStringLiteral("boss"), 220},
+        model_.setColumns({{QStringLiteral("naim"), QStringLiteral("Название"), QStringLiteral("naim"), 290},
+                           {QStringLiteral("boss"), QStringLiteral("руководитель"), QStringLiteral("boss"), 160},
                            {QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("id"), 40, {}, false}});
         grid()->applyColumns();
         model_.setMarked([this](int row) { return selection.contains(model_.idAt(row, QStringLiteral("id"))); });
