@@ -82,9 +82,12 @@ void TfrmMain::PrintList(PrintedList list)
                         : BuildStreetList(job, list == PrintedList::ElementsWithHouses, progress);
     });
     SetPrinting(false);
-    if (!result.fileName.isEmpty() && !zel::widgets::OpenWithDefaultProgram(result.fileName))
-        zel::widgets::ErrorBox(this, houses ? QStringLiteral("Не могу запустить Microsoft Excel!")
-                                            : QStringLiteral("Не могу запустить Microsoft Excel"));
+    if (!result.fileName.isEmpty()) {
+        const QString noProgram = houses ? QStringLiteral("Не могу запустить Microsoft Excel!")
+                                         : QStringLiteral("Не могу запустить Microsoft Excel");
+        zel::widgets::OpenWithDefaultProgram(result.fileName, this,
+                                             [this, noProgram] { zel::widgets::ErrorBox(this, noProgram); });
+    }
     if (!result.error.isEmpty())
         zel::widgets::ErrorBox(this, result.error);
     if (closeAfterPrinting_) {

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 using namespace ZelForm3;
 using namespace ZelForm3::testing;
@@ -23,24 +24,41 @@ namespace {
 
 const QString kStopped = QStringLiteral("Формирование перечня прервано пользователем");
 
-// Records the files handed to the desktop (and removes them at the end).
+// A desktop opener that records the files handed to it (they are removed at
+// the end); waitFor reads what it recorded once the given count came.
 struct FakeDesktop {
     FakeDesktop()
-        : previous(zel::widgets::SetDocumentOpener([this](const QString& file) {
-              opened << file;
-              return true;
-          }))
     {
         QStandardPaths::setTestModeEnabled(true);  // the lists go to a test documents folder
+        const QString script = dir.filePath(QStringLiteral("opener"));
+        QFile file(script);
+        file.open(QIODevice::WriteOnly);
+        file.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> \"%1\"\n").arg(dir.filePath(QStringLiteral("opened"))).toUtf8());
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        file.close();
+        previous = zel::widgets::SetDocumentOpener(script);
     }
     ~FakeDesktop()
     {
         zel::widgets::SetDocumentOpener(previous);
+        waitFor(0);
         for (const QString& file : opened)
             QFile::remove(file);
     }
+    void waitFor(int count)
+    {
+        for (int i = 0; i < 100; ++i) {
+            QFile log(dir.filePath(QStringLiteral("opened")));
+            opened = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                                   : QStringList();
+            if (opened.size() >= count)
+                return;
+            QTest::qWait(50);
+        }
+    }
+    QTemporaryDir dir;
     QStringList opened;
-    zel::widgets::DocumentOpener previous;
+    QString previous;
 };
 
 QToolButton* PrintButton(QDialog* w) { return Child<QToolButton>(w, QStringLiteral("btPrint")); }
@@ -89,6 +107,7 @@ TEST_F(FormsTest, PrintMenuFollowsTheLevelAndListsTheStreetsShown)
                          "Краткой информации|Перечень нас.пунктов|Перечень нас.пунктов с номерами домов|Перечень домов",
                          "Краткой информации|Перечень улиц|Перечень улиц с номерами домов|Перечень домов",
                      }));
+    desktop.waitFor(1);
     ASSERT_EQ(desktop.opened.size(), 1);
     const QString file = desktop.opened[0];
     EXPECT_TRUE(QFileInfo(file).fileName().startsWith("ListStr2 ")) << file.toStdString();
@@ -132,6 +151,7 @@ TEST_F(FormsTest, CancelStopsTheBuildAndClosingWaitsForIt)
     EXPECT_FALSE(during.nextEnabled);
     EXPECT_FALSE(during.levelEnabled);
     EXPECT_TRUE(closedAfter);
+    desktop.waitFor(2);
     ASSERT_EQ(desktop.opened.size(), 2);
     EXPECT_EQ(Cell(desktop.opened[0], 11, 4), "Ленина");
     EXPECT_EQ(Cell(desktop.opened[0], 12, 3), kStopped);
@@ -159,6 +179,7 @@ TEST_F(FormsTest, ShortListWritesTheGridAsShownUnderTheChosenName)
         });
     Browse(script, AddressOf(QStringLiteral("c643r34t001i004")), false);
     const QString written = folder.filePath(QStringLiteral("улицы.xlsx"));
+    desktop.waitFor(1);
     EXPECT_EQ(desktop.opened, QStringList{written});
     zel::workbook::Workbook book(written);
     const zel::workbook::CellValue caption = book.sheet(1).value(1, 1);
