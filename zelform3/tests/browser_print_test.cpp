@@ -7,17 +7,15 @@
 #include "platform/workbook/workbook.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QMenu>
 #include <QProgressBar>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 using namespace ZelForm3;
 using namespace ZelForm3::testing;
@@ -26,12 +24,12 @@ namespace {
 
 const QString kStopped = QStringLiteral("Формирование перечня прервано пользователем");
 
-// A desktop opener that records the files handed to it (and removes them at
-// the end); the lists go to a test documents folder.
+// A desktop opener that records the files handed to it (they are removed at
+// the end); waitFor reads what it recorded once the given count came.
 struct FakeDesktop {
     FakeDesktop()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        QStandardPaths::setTestModeEnabled(true);  // the lists go to a test documents folder
         const QString script = dir.filePath(QStringLiteral("opener"));
         QFile file(script);
         file.open(QIODevice::WriteOnly);
@@ -43,28 +41,23 @@ struct FakeDesktop {
     ~FakeDesktop()
     {
         zel::widgets::SetDocumentOpener(previous);
-        for (const QString& file : opened(0))
+        waitFor(0);
+        for (const QString& file : opened)
             QFile::remove(file);
     }
-    // The files opened so far, once at least `expected` of them have arrived
-    // (the opener runs on its own) or five seconds have passed.
-    QStringList opened(int expected) const
+    void waitFor(int count)
     {
-        QElapsedTimer waited;
-        waited.start();
-        QStringList files;
-        do {
-            QCoreApplication::processEvents();
+        for (int i = 0; i < 100; ++i) {
             QFile log(dir.filePath(QStringLiteral("opened")));
-            files = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                                  : QStringList();
-            if (files.size() >= expected)
-                break;
-            QThread::msleep(20);
-        } while (waited.elapsed() < 5000);
-        return files;
+            opened = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                                   : QStringList();
+            if (opened.size() >= count)
+                return;
+            QTest::qWait(50);
+        }
     }
     QTemporaryDir dir;
+    QStringList opened;
     QString previous;
 };
 
@@ -114,9 +107,9 @@ TEST_F(FormsTest, PrintMenuFollowsTheLevelAndListsTheStreetsShown)
                          "Краткой информации|Перечень нас.пунктов|Перечень нас.пунктов с номерами домов|Перечень домов",
                          "Краткой информации|Перечень улиц|Перечень улиц с номерами домов|Перечень домов",
                      }));
-    const QStringList opened = desktop.opened(1);
-    ASSERT_EQ(opened.size(), 1);
-    const QString file = opened[0];
+    desktop.waitFor(1);
+    ASSERT_EQ(desktop.opened.size(), 1);
+    const QString file = desktop.opened[0];
     EXPECT_TRUE(QFileInfo(file).fileName().startsWith("ListStr2 ")) << file.toStdString();
     EXPECT_EQ(Cell(file, 11, 2), "1.");
     EXPECT_EQ(Cell(file, 11, 4), "Ленина");
@@ -158,13 +151,13 @@ TEST_F(FormsTest, CancelStopsTheBuildAndClosingWaitsForIt)
     EXPECT_FALSE(during.nextEnabled);
     EXPECT_FALSE(during.levelEnabled);
     EXPECT_TRUE(closedAfter);
-    const QStringList opened = desktop.opened(2);
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(Cell(opened[0], 11, 4), "Ленина");
-    EXPECT_EQ(Cell(opened[0], 12, 3), kStopped);
-    EXPECT_EQ(Cell(opened[0], 12, 4), QString());
-    EXPECT_TRUE(QFileInfo(opened[1]).fileName().startsWith("ListHouse ")) << opened[1].toStdString();
-    EXPECT_EQ(Cell(opened[1], 7 + 6, 3), kStopped) << "after the six houses of the first street";
+    desktop.waitFor(2);
+    ASSERT_EQ(desktop.opened.size(), 2);
+    EXPECT_EQ(Cell(desktop.opened[0], 11, 4), "Ленина");
+    EXPECT_EQ(Cell(desktop.opened[0], 12, 3), kStopped);
+    EXPECT_EQ(Cell(desktop.opened[0], 12, 4), QString());
+    EXPECT_TRUE(QFileInfo(desktop.opened[1]).fileName().startsWith("ListHouse ")) << desktop.opened[1].toStdString();
+    EXPECT_EQ(Cell(desktop.opened[1], 7 + 6, 3), kStopped) << "after the six houses of the first street";
 }
 
 TEST_F(FormsTest, ShortListWritesTheGridAsShownUnderTheChosenName)
@@ -186,7 +179,8 @@ TEST_F(FormsTest, ShortListWritesTheGridAsShownUnderTheChosenName)
         });
     Browse(script, AddressOf(QStringLiteral("c643r34t001i004")), false);
     const QString written = folder.filePath(QStringLiteral("улицы.xlsx"));
-    EXPECT_EQ(desktop.opened(1), QStringList{written});
+    desktop.waitFor(1);
+    EXPECT_EQ(desktop.opened, QStringList{written});
     zel::workbook::Workbook book(written);
     const zel::workbook::CellValue caption = book.sheet(1).value(1, 1);
     EXPECT_EQ(caption, zel::workbook::CellValue(QStringLiteral("Название")));
