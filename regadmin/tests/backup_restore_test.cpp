@@ -247,6 +247,11 @@ TEST_F(BackupRestore, AnArchiveNeedingALibraryTheServerLacksIsRefusedBeforeAnyth
         const QString real = QFileInfo(admin.toolPath(QStringLiteral("pg_restore"))).path();
         for (const QString tool : {QStringLiteral("pg_dump"), QStringLiteral("pg_restore")})
             ASSERT_TRUE(QFile::link(real + u'/' + tool, server.filePath(QStringLiteral("bin/") + tool)));
+        // Every other library of the real server stays (the registry's own may be installed there).
+        const QDir realLib(real + QStringLiteral("/../lib"));
+        for (const QString& entry : realLib.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!entry.startsWith(QStringLiteral("pgcrypto.")))
+                ASSERT_TRUE(QFile::link(realLib.filePath(entry), server.filePath(QStringLiteral("lib/") + entry)));
         qputenv("ZEL_PG_BINDIR", server.filePath(QStringLiteral("bin")).toLocal8Bit());
         message = errorOf([&] { restoreDatabase(admin, target.name(), archive, zel::settings::readClientLogin()); });
         qunsetenv("ZEL_PG_BINDIR");
