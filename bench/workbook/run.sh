@@ -7,32 +7,43 @@
 #     prints the times, the peak memory and the ratio of the medians.
 #   --lists: the browser's street list with house numbers and its house list
 #     for a city of the scale-50 demo registry (about 1,500 streets and
-#     40,000 houses), N times each, on the shared cluster (PGHOST/PGPORT,
-#     default /work/pgshared/c/socket and 55600; ZEL_BENCH_DB, default
-#     zel_demo50; ZEL_BENCH_CITY, default c643r34t049).
+#     40,000 houses), N times each, on the cluster in CLUSTER_DIR (default
+#     .run/bench-pg, shared with the other benchmarks; started when needed,
+#     left running). The registry ZEL_BENCH_DB (default zel_demo50) is made
+#     with --scale 50 when missing; ZEL_BENCH_CITY, default c643r34t049.
+#
+# Usage: bench/workbook/run.sh [--runs N] [--lists [CLUSTER_DIR]]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 bin=$root/build/bin
 runs=3
 lists=0
+dir=$root/.run/bench-pg
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --lists) lists=1; shift ;;
-    *) echo "unknown option $1" >&2; exit 2 ;;
+    -*) echo "unknown option $1" >&2; exit 2 ;;
+    *) dir=$1; shift ;;
   esac
 done
 
 if [ "$lists" = 1 ]; then
-  export PGHOST=${PGHOST:-/work/pgshared/c/socket} PGPORT=${PGPORT:-55600}
+  "$root/scripts/pg-cluster.sh" start "$dir"
+  eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
+  export PGHOST PGPORT PGUSER=$(id -un)
+  db=${ZEL_BENCH_DB:-zel_demo50}
+  if ! /usr/lib/postgresql/15/bin/psql -X -d postgres -Atc "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1; then
+    "$root/scripts/registry-db.sh" create "$db" --demo --scale 50
+  fi
   registry=$(mktemp -d)
   trap 'rm -rf "$registry"' EXIT
   export ZEL_CLASS_REGISTRY=$registry/classes.reg
   "$bin/zelreg" register "$bin/libZelLib.so" >/dev/null
   for list in streets houses; do
     for _ in $(seq "$runs"); do
-      "$bin/lists_bench" --db "${ZEL_BENCH_DB:-zel_demo50}" --city "${ZEL_BENCH_CITY:-c643r34t049}" --list "$list"
+      "$bin/lists_bench" --db "$db" --city "${ZEL_BENCH_CITY:-c643r34t049}" --list "$list"
     done
   done
   exit 0
