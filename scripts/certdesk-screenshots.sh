@@ -21,20 +21,9 @@ export ZEL_PGLISTEN=""  # the socket only
 
 cmake --build "$build" --target certdesk_screenshots ZelLib ZelForm3 zelreg -- -j2
 
-work="$(mktemp -d)"
-cleanup() {
-  "$root/scripts/pg-cluster.sh" stop "$work/pg" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-chmod 755 "$work"  # the server may run as another user (root starts it as postgres)
-
-"$root/scripts/pg-cluster.sh" start "$work/pg"
-"$root/scripts/registry-db.sh" --dir "$work/pg" create zel_demo --demo
+. "$root/scripts/demo-cluster.sh"
+start_demo_cluster libZelLib.so libZelForm3.so
 "$root/scripts/cert-db.sh" --dir "$work/pg" create spr_demo --registry zel_demo --demo
-
-export ZEL_CLASS_REGISTRY="$work/classes.reg"
-"$build/bin/zelreg" register "$build/bin/libZelLib.so" "$build/bin/libZelForm3.so" >/dev/null
 export XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
 export ZEL_PGHOST="$work/pg/socket"
 export ZEL_SHOT_SERVER="(local),$ZEL_PGPORT" ZEL_SHOT_REGISTRY=zel_demo ZEL_SHOT_CERTIFICATES=spr_demo

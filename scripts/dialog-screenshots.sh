@@ -21,19 +21,8 @@ export ZEL_PGLISTEN=""  # the socket only
 
 cmake --build "$build" --target zel_dialog_screenshots libprobe_screenshots ZelLib zelreg -- -j2
 
-work="$(mktemp -d)"
-cleanup() {
-  "$root/scripts/pg-cluster.sh" stop "$work/pg" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-chmod 755 "$work"  # the server may run as another user (root starts it as postgres)
-
-"$root/scripts/pg-cluster.sh" start "$work/pg"
-"$root/scripts/registry-db.sh" --dir "$work/pg" create zel_demo --demo
-
-export ZEL_CLASS_REGISTRY="$work/classes.reg"
-"$build/bin/zelreg" register "$build/bin/libZelLib.so" >/dev/null
+. "$root/scripts/demo-cluster.sh"
+start_demo_cluster libZelLib.so
 
 login="${ZEL_CLIENT_LOGIN:-zelClient}"
 password="${ZEL_CLIENT_PASSWORD:-Wq4tNo8Ld}"

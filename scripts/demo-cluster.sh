@@ -1,0 +1,24 @@
+# Sourced by the screenshot scripts: a throw-away cluster with the demo
+# registry in a private folder, removed again when the script ends, and the
+# given class servers registered in a registration file of its own.
+# Needs `root` and `build` set by the caller; sets `work` (the folder) and
+# exports ZEL_CLASS_REGISTRY. Port: ZEL_PGPORT.
+#
+# Usage: start_demo_cluster LIBRARY...   (file names in $build/bin)
+
+stop_demo_cluster() {
+  "$root/scripts/pg-cluster.sh" stop "$work/pg" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+
+start_demo_cluster() {
+  work="$(mktemp -d)"
+  trap stop_demo_cluster EXIT
+  chmod 755 "$work"  # the server may run as another user (root starts it as postgres)
+  "$root/scripts/pg-cluster.sh" start "$work/pg"
+  "$root/scripts/registry-db.sh" --dir "$work/pg" create zel_demo --demo
+  export ZEL_CLASS_REGISTRY="$work/classes.reg"
+  local libraries=() library
+  for library in "$@"; do libraries+=("$build/bin/$library"); done
+  "$build/bin/zelreg" register "${libraries[@]}" >/dev/null
+}
