@@ -155,6 +155,8 @@ CertificateEditor::CertificateEditor(EditorContext context, QWidget* parent)
     connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
         if (pages_->widget(index) == otherPage_)
             showOtherCertificates();
+        else if (pages_->widget(index) == schemePanel_->parentWidget())
+            showPicture();
     });
 
     zel::widgets::ApplyVisualStyle(this, context_.settings.styleXP);
