@@ -235,17 +235,21 @@ QWidget* CertificateEditor::buildDataPage()
         markModified();
     });
     object_->setChooseVisible(true);
+    // The buttons in these fields: choose (0), or drop what was chosen (1).
     connect(object_, &zel::widgets::ButtonEdit::buttonClicked, this, [this](int button) {
-        if (button == 0)
-            chooseObject(false);
+        button == 0 ? chooseObject(false) : takeObject(0, {});
     });
     connect(usageGoal_, &zel::widgets::ButtonEdit::buttonClicked, this, [this](int button) {
-        if (button == 0)
-            chooseObject(true);
+        button == 0 ? chooseObject(true) : takeUsageGoal(0, {});
     });
     connect(districtFact_, &zel::widgets::ButtonEdit::buttonClicked, this, [this](int button) {
-        if (button == 0)
+        if (button == 0) {
             chooseDistrictAddress();
+        } else {
+            districtAddress_ = {};
+            districtFact_->clear();
+            markModified();
+        }
     });
     connect(dateReg_, &zel::widgets::NullableDateEdit::dateChanged, this, &CertificateEditor::registrationDateChanged);
     connect(adrDate_, &zel::widgets::NullableDateEdit::dateChanged, this, &CertificateEditor::addressDateChanged);
@@ -254,19 +258,24 @@ QWidget* CertificateEditor::buildDataPage()
         auto* h = new QHBoxLayout;
         h->setContentsMargins(0, 0, 0, 0);
         for (QWidget* w : widgets)
-            h->addWidget(w, qobject_cast<QLineEdit*>(w) && w->objectName() != QLatin1String("regN") ? 1 : 0);
+            h->addWidget(w, qobject_cast<QLineEdit*>(w) ? 1 : 0);
         return h;
     };
     auto label = [p](const QString& text) { return new QLabel(text, p); };
     int r = 0;
     g->addWidget(label(QStringLiteral("На исходящий:")), r, 0);
-    income_->setMaximumWidth(140);
-    incomeDate_->setMaximumWidth(110);
-    regN_->setMaximumWidth(110);
-    dateReg_->setMaximumWidth(110);
-    g->addLayout(row({income_, label(QStringLiteral("от")), incomeDate_, label(QStringLiteral("Учетный\nномер:")), regN_,
-                      label(QStringLiteral("Дата\nрегистрации:")), dateReg_, adrDate_}),
-                 r++, 1);
+    auto* numbers = new QHBoxLayout;
+    numbers->setContentsMargins(0, 0, 0, 0);
+    income_->setFixedWidth(140);
+    regN_->setFixedWidth(110);
+    for (QWidget* w : std::initializer_list<QWidget*>{income_, label(QStringLiteral("от")), incomeDate_,
+                                                      label(QStringLiteral("Учетный\nномер:")), regN_,
+                                                      label(QStringLiteral("Дата\nрегистрации:")), dateReg_, adrDate_})
+        numbers->addWidget(w);
+    numbers->addStretch();
+    incomeDate_->setFixedWidth(135);
+    dateReg_->setFixedWidth(135);
+    g->addLayout(numbers, r++, 1);
     g->addWidget(label(QStringLiteral("Кому выдана:")), r, 0);
     g->addWidget(whomTo_, r++, 1);
     g->addWidget(label(QStringLiteral("Объект недвижимости:")), r, 0);
@@ -367,7 +376,7 @@ QWidget* CertificateEditor::buildServicePage()
     note_ = memo(p, "note", limits::kNote);
     note_->setMaximumHeight(70);
     for (QWidget* date : {static_cast<QWidget*>(went_), static_cast<QWidget*>(payDate_), static_cast<QWidget*>(come_)})
-        date->setMaximumWidth(110);
+        date->setFixedWidth(135);
     connect(addReason_, &QPushButton::clicked, this, &CertificateEditor::addReason);
 
     int r = 0;
@@ -401,12 +410,12 @@ QWidget* CertificateEditor::buildOtherPage()
     using zel::widgets::ColumnKind;
     otherModel_->setColumns({
         {QStringLiteral("a_regid"), QStringLiteral("Рег. №"), QStringLiteral("a_regid"), 60, ColumnKind::Number},
-        {QStringLiteral("a_whomto"), QStringLiteral("Кому выдана"), QStringLiteral("a_whomto"), 180},
-        {QStringLiteral("a_adrstr"), QStringLiteral("Адрес"), QStringLiteral("a_adrstr"), 220},
+        {QStringLiteral("a_whomto"), QStringLiteral("Кому выдана"), QStringLiteral("a_whomto"), 160},
+        {QStringLiteral("a_adrstr"), QStringLiteral("Адрес"), QStringLiteral("a_adrstr"), 200},
         {QStringLiteral("a_finished"), QStringLiteral("Выдана"), QStringLiteral("a_finished"), 55},
-        {QStringLiteral("a_datereg"), QStringLiteral("Дата регистрации"), QStringLiteral("a_datereg"), 100, ColumnKind::Date},
-        {QStringLiteral("TypeRegName"), QStringLiteral("Тип регистрации"), QStringLiteral("TypeRegName"), 110},
-        {QStringLiteral("AnnulName"), QStringLiteral("Состояние"), QStringLiteral("AnnulName"), 130},
+        {QStringLiteral("a_datereg"), QStringLiteral("Дата регистрации"), QStringLiteral("a_datereg"), 110, ColumnKind::Date},
+        {QStringLiteral("TypeRegName"), QStringLiteral("Тип регистрации"), QStringLiteral("TypeRegName"), 100},
+        {QStringLiteral("AnnulName"), QStringLiteral("Состояние"), QStringLiteral("AnnulName"), 140},
         {QStringLiteral("Annul"), QStringLiteral("Annul"), QStringLiteral("Annul"), 40, ColumnKind::Number, false},
     });
     otherGrid_ = named(new zel::widgets::DataGrid(otherModel_, otherPage_), "otherGrid");

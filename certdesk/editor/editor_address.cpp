@@ -216,9 +216,11 @@ void CertificateEditor::clearPreviousAddress()
 void CertificateEditor::setPreviousReadOnly(bool readOnly)
 {
     prevAdr_->setReadOnly(readOnly);
+    // Read-only in the light 3-D colour, editable in the window colour; a disabled field keeps its own look.
     QPalette palette = prevAdr_->palette();
-    palette.setColor(QPalette::Base, readOnly ? prevAdr_->palette().color(QPalette::Midlight)
-                                              : QApplication::palette().color(QPalette::Base));
+    const QColor base = readOnly ? QApplication::palette().color(QPalette::Midlight) : QApplication::palette().color(QPalette::Base);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Base, base);
     prevAdr_->setPalette(palette);
 }
 
