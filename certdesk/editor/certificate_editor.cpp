@@ -471,12 +471,17 @@ void CertificateEditor::loadDistricts()
     district_->clear();
     district_->setEnabled(false);
     try {
+        const QString before = context_.reestr.Error();
         const ZelLib::IObjectsClassPtr element = zel::create<ZelLib::ObjectsClass>();
         element.setLevelAdr(ZelLib::levRajon);
         // The city setting is an address identifier; its elements hang under its codes.
         static const QRegularExpression serviceTail(QStringLiteral("i\\w{3}$"));
         element.setCodeUp(QString(context_.settings.city.trimmed()).remove(serviceTail));
         context_.reestr.GetRsElemAdr(element.get(), nullptr, zel::VTrue);
+        if (const QString failure = registryFailure(context_.reestr, before); !failure.isEmpty()) {
+            zel::widgets::ErrorBox(this, failure);
+            return;
+        }
         const auto rows = zel::db::recordsetOf(context_.reestr.rsElemAdr().get());
         if (!rows || !rows->isOpen() || rows->recordCount() == 0)
             return;
@@ -618,8 +623,9 @@ void CertificateEditor::fill(const CertificateRecord& r)
     reason_->setPlainText(r.reason);
     specCond_->setPlainText(r.specCond);
     selectData(executor_, r.idOperator);
-    if (!r.raionAdmCode.trimmed().isEmpty())
-        selectData(district_, r.raionAdmCode.trimmed());
+    storedDistrict_ = r.raionAdmCode.trimmed();
+    if (!storedDistrict_.isEmpty())
+        selectData(district_, storedDistrict_);
 
     QStringList registryFailures;
     auto resolve = [&](const QString& adrId, const QDate& date) -> ZelLib::IAddressPtr {
@@ -631,13 +637,15 @@ void CertificateEditor::fill(const CertificateRecord& r)
         }
         address.setAdrId(adrId);
         try {
-            if (!context_.reestr.GetAddress(address.get(), zel::VFalse))
-                return {};
+            const QString before = context_.reestr.Error();
+            if (context_.reestr.GetAddress(address.get(), zel::VFalse))
+                return address;
+            if (const QString failure = registryFailure(context_.reestr, before); !failure.isEmpty())
+                registryFailures.append(failure);
         } catch (const zel::ComError& e) {
             registryFailures.append(e.message());
-            return {};
         }
-        return address;
+        return {};
     };
     if (!r.adrCode.trimmed().isEmpty()) {
         // The address is held whatever the registry says, so that a save keeps it.
@@ -699,7 +707,8 @@ CertificateRecord CertificateEditor::record() const
     r.adrStr = adrStr_->toPlainText();
     r.idObject = objectKey_;
     r.idUsageGoal = usageGoalKey_;
-    r.raionAdmCode = district_->count() > 0 ? district_->currentData().toString() : QString();
+    // Without a district list (none in the city, or the registry did not answer) the stored district stays.
+    r.raionAdmCode = district_->count() > 0 ? district_->currentData().toString() : storedDistrict_;
     r.raiFact = districtAddress_ ? districtAddress_.AdrId() : QString();
     r.kadastr = kadastr_->text().trimmed();
     r.kvart = kvart_->text().trimmed();

@@ -154,6 +154,7 @@ private:
     ZelLib::IAddressPtr address_;
     ZelLib::IAddressPtr districtAddress_;
     ZelLib::IAddressPtr previousAddress_;
+    QString storedDistrict_;  // a_raionadmcode as read
     int32_t objectKey_ = 0;
     int32_t usageGoalKey_ = 0;
     SchemePicture picture_;

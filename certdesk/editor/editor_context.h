@@ -22,4 +22,15 @@ struct EditorContext {
     }
 };
 
+// What went wrong in the registry service since its last failure text was
+// `before`: the connection is gone, or a call kept a new failure. "" when
+// nothing did (the service reports its failures this way, not by throwing).
+inline QString registryFailure(const ZelLib::IAdrReestrPtr& reestr, const QString& before)
+{
+    const QString now = reestr.Error();
+    if (!reestr.Active())
+        return QStringLiteral("Нет связи с адресным реестром") + (now.isEmpty() ? QString() : QStringLiteral(":\n") + now);
+    return now != before ? now : QString();
+}
+
 }  // namespace certdesk::editor

@@ -29,7 +29,10 @@ public:
 
 QString CertificateEditor::historyOf(const QString& adrId)
 {
+    const QString before = context_.reestr.Error();
     context_.reestr.GetHistory_By_Address(adrId, zel::VFalse);
+    if (const QString failure = registryFailure(context_.reestr, before); !failure.isEmpty())
+        throw zel::ComError(failure);
     QStringList ids;
     if (const auto rows = zel::db::recordsetOf(context_.reestr.rsElemAdr().get()); rows && rows->isOpen())
         for (rows->moveFirst(); !rows->eof(); rows->moveNext())

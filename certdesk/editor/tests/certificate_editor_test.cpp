@@ -4,6 +4,7 @@
 #include "certdesk/editor/tests/editor_fixture.h"
 
 #include "certdesk/editor/document_list.h"
+#include "certdesk/main_window.h"
 #include "certdesk/register_model.h"
 
 #include "platform/com/ole_date.h"
@@ -12,6 +13,7 @@
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/nullable_date_edit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -453,6 +455,69 @@ TEST_F(Editor, DocumentsGoWithTheSaveAndComeBack)
     ASSERT_EQ(again.documents()->rowCount(), 1);
     EXPECT_EQ(again.documents()->shown(0).name, "план участка.txt");
     EXPECT_EQ(again.documents()->shown(0).content, "участок 12");
+}
+
+TEST_F(Editor, RegistryUnreachableWhileOpeningLosesNothing)
+{
+    login(kOperator);
+    // The registry goes away under the desk's feet and takes no new connections.
+    sql_.execute(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(registry_->name()));
+    const zel::Variant name[] = {zel::Variant(registry_->name())};
+    sql_.execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1::text"), name);
+    {
+        Boxes boxes;
+        boxes.error().error();
+        editor_ = std::make_unique<CertificateEditor>(EditorContext::of(*session_));
+        ASSERT_TRUE(editor_->load(2));
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Нет связи с адресным реестром"))) << boxes.texts[0].toStdString();
+    }
+    CertificateEditor& e = *editor_;
+    // What was read from the certificate is kept for a save.
+    const CertificateRecord r = e.record();
+    EXPECT_EQ(r.adrCode, kLenina2);
+    EXPECT_EQ(r.raionAdmCode, "c643r34t001d02i004");
+    EXPECT_EQ(r.adrStr, "г. Заречный, ул. Ленина, 2");
+    // Saving says why it cannot and leaves the certificate as it was.
+    Boxes failure;
+    failure.error();
+    field<QLineEdit>(e, "whomTo")->setText(QStringLiteral("другой"));
+    EXPECT_FALSE(e.save());
+    EXPECT_TRUE(failure.texts.value(0).startsWith(QStringLiteral("Нет связи с адресным реестром"))) << failure.texts.join(u'|').toStdString();
+    EXPECT_EQ(column(2, QStringLiteral("a_whomto")), "Иванов Пётр");
+}
+
+TEST_F(Editor, MainWindowOpensTheEditorForItsRows)
+{
+    const struct {
+        User user;
+        bool add;
+    } cases[] = {{kOperator, true}, {kConsultant, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user.login);
+        login(c.user);
+        MainWindow window(*session_);
+        QList<int32_t> opened;
+        window.setCertificateEditor([&opened](QWidget*, int32_t key) {
+            opened.append(key);
+            return false;
+        });
+        window.start();
+        EXPECT_EQ(window.command(QStringLiteral("Добавить"))->isEnabled(), c.add);
+        Child<QCheckBox>(&window, QStringLiteral("dateFromOn"))->setChecked(false);
+        Child<QCheckBox>(&window, QStringLiteral("dateToOn"))->setChecked(false);
+        Boxes boxes;
+        boxes.error();
+        EXPECT_TRUE(window.refresh()) << boxes.texts.join(u'|').toStdString();
+        ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
+        window.grid()->setCurrentRow(1);
+        const int32_t current = window.model()->idAt(1, QStringLiteral("a_id"));
+        window.command(QStringLiteral("Редактировать"))->trigger();  // "Просмотреть" for consultants
+        if (c.add)
+            window.command(QStringLiteral("Добавить"))->trigger();
+        const QList<int32_t> expected = c.add ? QList<int32_t>{current, 0} : QList<int32_t>{current};
+        EXPECT_EQ(opened, expected);
+    }
 }
 
 }  // namespace
