@@ -10,6 +10,7 @@
 #include "certdesk/editor/document_list.h"
 
 #include "platform/picture/jpeg_codec.h"
+#include "platform/report/preview_window.h"
 #include "platform/widgets/testing/modal_script.h"
 #include "platform/widgets/testing/window_picture.h"
 #include "platform/widgets/translations.h"
@@ -120,6 +121,14 @@ int main(int argc, char* argv[])
                 pages->setCurrentIndex(i);
                 shot(&editor, QString::fromLatin1(names[i]));
             }
+            // "Просмотр" of it (a request date is needed for the printout).
+            if (Child<QLineEdit>(&editor, QStringLiteral("incomeDate"))->text().startsWith(u'_'))
+                Child<QLineEdit>(&editor, QStringLiteral("incomeDate"))->setText(QStringLiteral("01.02.2024"));
+            zel::report::PreviewWindow preview(editor.prepareCertificate(), editor.windowTitle(), &editor);
+            preview.resize(900, 1000);
+            preview.show();
+            shot(&preview, QStringLiteral("9-editor-preview.png"));
+            preview.hide();
             editor.hide();
         }
         {
