@@ -27,7 +27,8 @@ namespace zel::db {
 inline constexpr int kDefaultCommandTimeout = 120;  // seconds
 
 // One call of a pipelined batch: a statement the program sends again and
-// again (prepared once per connection) with its values in their text form.
+// again (prepared once per connection) with its values as they are sent (the
+// text form; the bytes themselves for a parameter the statement casts to bytea).
 struct PipelinedCall {
     QByteArray sql;
     std::vector<std::optional<QByteArray>> values;
@@ -69,8 +70,9 @@ public:
     void setCommandTimeout(int seconds) { commandTimeout_ = seconds; }
 
     // Runs a statement written by the program with its values bound as $1,
-    // $2, ... (the statement casts them: "$1::integer"). Without values the
-    // text may hold several statements; the rows are those of the last one.
+    // $2, ... (the statement casts them: "$1::integer"). A byte array travels
+    // in binary form as a bytea. Without values the text may hold several
+    // statements; the rows are those of the last one.
     Recordset execute(const QString& sql, std::span<const Variant> values = {});
 
     // The raw call under execute() and the stored-procedure components: the
@@ -87,6 +89,10 @@ public:
     // As run(), for a statement the program sends again and again (the
     // stored-procedure components): prepared once per connection, on its
     // first use, then only its values travel and the server plans it no more.
+    // Binary values travel as their bytes, not as text twice their size: the
+    // preparation (one round trip) also asks the server for the statement's
+    // types; a value for a parameter of type bytea goes in binary form, and a
+    // result with a bytea column comes in binary form (pg_binary.h).
     Recordset runPrepared(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds);
 
     // Sends every call at once and then reads every answer: one round trip
@@ -127,10 +133,19 @@ private:
     pg_conn* connected();
     void checkSent(int sent);
     Recordset finish(int timeoutSeconds);
-    const QByteArray& preparedName(const QByteArray& sql, int parameterCount);
+    // A statement prepared on this connection: its name and the form (0 text,
+    // 1 binary) of each parameter and of its result.
+    struct PreparedStatement {
+        QByteArray name;
+        std::vector<int> parameterFormats;
+        int resultFormat = 0;
+    };
+    const PreparedStatement& prepared(const QByteArray& sql, int parameterCount);
+    Recordset send(const QByteArray& sql, std::span<const std::optional<QByteArray>> values,
+                   std::span<const unsigned int> binaryTypes, int timeoutSeconds);
 
     std::unique_ptr<pg_conn, Finish> conn_;
-    std::unordered_map<QByteArray, QByteArray> prepared_;  // statement -> its name on this connection
+    std::unordered_map<QByteArray, PreparedStatement> prepared_;  // statement -> how it is sent on this connection
     struct Prefetched {
         PipelinedCall call;
         CallOutcome outcome;

@@ -68,7 +68,7 @@ std::vector<std::optional<QByteArray>> StoredProc::sendValues() const
     std::vector<std::optional<QByteArray>> values;
     values.reserve(parameters_.size() - 1);
     for (int i = 1; i < parameters_.size(); ++i)
-        values.push_back(parameters_[i].sendText());
+        values.push_back(parameters_[i].sendValue());
     return values;
 }
 
