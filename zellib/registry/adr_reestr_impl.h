@@ -13,6 +13,8 @@
 #include "read_plan_memo.h"
 #include "registry_transaction.h"
 
+#include "zellib/model/adr_out_parts.h"
+
 #include "ZelLib_tlb.h"
 #include "platform/com/object.h"
 
@@ -138,7 +140,7 @@ private:
     void FillElements(IAddress* address);
     void PrefetchRemembered(const QString& adrId, const AddressElementList& elements, const QString& adrOut);
     void PrefetchElements(const AddressElementList& elements, const QString& adrOut);
-    void FillTypedHome(IHome* home, const QString& afterAttribute, const QString& adrOut);
+    void FillTypedHome(IHome* home, const TypedHouseFields& fields, const QString& adrOut);
     void FillRoom(IAddress* address);
     enLevel LoadObject(IAbstractClass* object);
     void LoadElement(IObjectsClass* element);

@@ -52,7 +52,7 @@ void AppendFollowUps(Tdm& dm, std::vector<PipelinedCall>& calls, const ReadPlanM
 void AppendFlatAttribute(Tdm& dm, std::vector<PipelinedCall>& calls, const QString& adrOut)
 {
     // Not a number: the reading logs it and reads no attribute.
-    if (const std::optional<int32_t> flatAttr = IntOfText(AdrOutField(adrOut, QStringLiteral("/f"))); flatAttr > 0)
+    if (const std::optional<int32_t> flatAttr = IntOfText(FlatPart(adrOut)); flatAttr > 0)
         calls.push_back(CallFor(dm.spGetAttrib, QStringLiteral("@id_attr"), *flatAttr));
 }
 
