@@ -20,6 +20,18 @@ namespace {
 constexpr const char16_t* kIdColumns[] = {u"id_country", u"id_region", u"id_area",       u"id_city",
                                           u"id_rajon",   u"id_settlement", u"id_street", u"id_home"};
 
+// The answers of a full read, for its loading while it lasts.
+class AnswersOfRead {
+public:
+    AnswersOfRead(ReadAnswers*& current, ReadAnswers& answers) : current_(current) { current_ = &answers; }
+    ~AnswersOfRead() { current_ = nullptr; }
+    AnswersOfRead(const AnswersOfRead&) = delete;
+    AnswersOfRead& operator=(const AnswersOfRead&) = delete;
+
+private:
+    ReadAnswers*& current_;
+};
+
 // The service's viewing date, put back when a read of an address ends.
 class DateRestorer {
 public:
@@ -97,7 +109,6 @@ QString TAdrReestr::ReadAddress(IAddress* address, bool fast)
 
     zel::db::StoredProc& proc = dm_.GetFastAddress2;
     const CloseAfter closing(proc);
-    const zel::db::PrefetchScope prefetched(dm_.ZelConnect);
     try {
         proc.close();
         proc.setValue(QStringLiteral("@a_ident"), id);
@@ -106,21 +117,20 @@ QString TAdrReestr::ReadAddress(IAddress* address, bool fast)
         proc.setValue(QStringLiteral("@AdrOut"), out);
         proc.setValue(QStringLiteral("@fmtString"), adr.FmtString());
         proc.setValue(QStringLiteral("@CharSepar"), adr.CharSepar());
-        if (!fast)
-            PrefetchRemembered(id, ElementsOf(address), out);
-        proc.open();
-        const QString text = TextOf(proc.value(QStringLiteral("@AdrStr")));
-        if (!fast) {
-            const zel::db::Recordset& row = *proc.recordset();
-            const AddressElementList elements = ElementsOf(address);
-            ReadPlanMemo::ElementIds ids{};
-            for (int level = kCountry; level <= kHome; ++level) {
-                ids[level] = row.eof() ? 0 : IntOf(row.value(QString::fromUtf16(kIdColumns[level])));
-                elements[level].setid_object(ids[level]);
-            }
-            readPlans_.rememberElements(id, ids);
-            FillElements(address);
+        if (fast) {
+            proc.open();
+            return TextOf(proc.value(QStringLiteral("@AdrStr")));
         }
+        ReadAnswers answers;
+        const AnswersOfRead reading(answers_, answers);
+        const AddressElementList elements = ElementsOf(address);
+        const FirstBatch first = OpenAddressWithElements(answers, elements, out);
+        const QString text = TextOf(proc.value(QStringLiteral("@AdrStr")));
+        const zel::db::Recordset& row = *proc.recordset();
+        for (int level = kCountry; level <= kHome; ++level)
+            elements[level].setid_object(row.eof() ? 0 : IntOf(row.value(QString::fromUtf16(kIdColumns[level]))));
+        TakeElementRows(answers, elements, first);
+        FillElements(address);
         return text;
     } catch (const std::exception& e) {
         KeepFailure(e);
@@ -132,7 +142,6 @@ void TAdrReestr::FillElements(IAddress* address)
 {
     const QString adrOut = IAddressPtr(address).AdrOut();
     const AddressElementList elements = ElementsOf(address);
-    PrefetchElements(elements, adrOut);
     for (int level = kCountry; level <= kHome; ++level) {
         const IObjectsClassPtr& element = elements[level];
         if (element.id_object() >= 1) {
