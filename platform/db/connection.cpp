@@ -242,12 +242,12 @@ Connection::TransactionState Connection::transactionState() const
     }
 }
 
-void Connection::begin()
+void Connection::begin(Isolation isolation)
 {
     connected();
     if (transactionState() != TransactionState::None)
         throw DbError(QStringLiteral("A transaction is open on this connection already"), QStringLiteral("25001"));
-    run("BEGIN", {}, commandTimeout_);
+    run(isolation == Isolation::RepeatableRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN", {}, commandTimeout_);
 }
 
 void Connection::commit()

@@ -61,7 +61,11 @@ public:
     // the server would answer a COMMIT with a silent rollback.
     enum class TransactionState { None, Active, Failed };
     TransactionState transactionState() const;
-    void begin();     // DbError when one is open already
+    // RepeatableRead: every call of the transaction sees the database as it
+    // was at its first call, and a write to a row that another transaction
+    // changed since then fails (SQLSTATE 40001) instead of overwriting it.
+    enum class Isolation { ReadCommitted, RepeatableRead };
+    void begin(Isolation isolation = Isolation::ReadCommitted);  // DbError when one is open already
     void commit();    // DbError when none is open, or when it failed
     void rollback();  // nothing to do without one
 

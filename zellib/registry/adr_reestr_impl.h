@@ -35,6 +35,7 @@ public:
     zel::Status CommitTransaction() override;
     zel::Status RollbackTransaction() override;
     zel::Status get_TransactionState(enTransactionState* result) override;
+    zel::Status BeginSnapshotTransaction() override;
 
     // Connection and state (adr_reestr_impl.cpp, adr_reestr_connect.cpp)
     zel::Status Run(const QString& AdrConnectString, zel::VBool* result) override;
