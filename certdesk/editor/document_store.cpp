@@ -59,12 +59,12 @@ void saveDocuments(zel::db::Connection& connection, int certificateKey, const QL
 
 zel::Variant binaryParameter(const QByteArray& bytes)
 {
-    return zel::db::binaryValue(bytes);
+    return bytesOrNull(bytes);
 }
 
 QByteArray binaryColumn(const zel::Variant& value)
 {
-    return zel::db::binaryBytes(value);
+    return bytesOf(value);
 }
 
 }  // namespace certdesk::editor
