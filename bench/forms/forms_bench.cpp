@@ -1,7 +1,8 @@
 // Speed of the registry browser and the books on one connection to a demo
 // registry: from the list call to the rows painted, for the houses of a
 // street, the districts of a city and the streets of the largest city;
-// "Далее >>" and "<< Назад"; moving one row with its districts fetched; and
+// "Далее >>" and "<< Назад"; moving one row with its districts fetched
+// (what the move repaints, and for comparison the whole list repainted); and
 // opening each book. Real windows on the offscreen platform; each figure is
 // the 50th and 95th percentile and the maximum of the runs, in milliseconds,
 // and the 95th percentile of the program's own CPU time.
@@ -90,18 +91,31 @@ double Percentile(std::vector<double> ms, double q)
     return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))];
 }
 
+// A target of 0: a figure for comparison only.
 void Report(const char* what, const Times& times, double target)
 {
     const double p95 = Percentile(times.wall, 0.95);
-    std::printf("%-50s p50 %7.2f  p95 %7.2f  max %7.2f ms  cpu p95 %6.2f ms  (target p95 < %g)%s\n", what,
-                Percentile(times.wall, 0.5), p95, Percentile(times.wall, 1.0), Percentile(times.cpu, 0.95), target,
-                p95 < target ? "" : "  MISSED");
+    std::printf("%-50s p50 %7.2f  p95 %7.2f  max %7.2f ms  cpu p95 %6.2f ms  ", what, Percentile(times.wall, 0.5), p95,
+                Percentile(times.wall, 1.0), Percentile(times.cpu, 0.95));
+    if (target > 0)
+        std::printf("(target p95 < %g)%s\n", target, p95 < target ? "" : "  MISSED");
+    else
+        std::printf("(for comparison)\n");
 }
 
-// The rows painted, as the user sees them.
+// The rows painted, as the user sees them: a new list is painted whole.
 void Paint(TfrmMain& browser)
 {
     browser.grid()->viewport()->repaint();
+}
+
+// What the screen gets after a step that changes a part of the window: the
+// layouts and the paints the step asked for, done at once (as the event
+// loop does next).
+void PaintWhatChanged()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 void PickLevel(TfrmMain& browser, int level)
@@ -198,19 +212,32 @@ int Run(const Options& options)
     Report("\"<< Назад\" to the streets of the city", back, 100);
     // One row down the streets: after a pause the districts of the new row
     // are fetched at once; with a key held they wait for the moving to stop.
+    // The screen gets what the move changed: the two rows, their marks in
+    // the row indicator and the districts.
     browser.grid()->setCurrentIndex(browser.grid()->model()->index(0, 0));
-    const auto down = [&] {
+    const auto move = [&] {
         const QModelIndex current = browser.grid()->currentIndex();
         browser.grid()->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
-        Paint(browser);
     };
-    Report("moving one row after a pause (districts fetched)", Measure(runs, down, [] { QTest::qWait(200); }), 5);
-    Report("moving one row, a key held (districts wait)", Measure(runs, down, [] { QTest::qWait(30); }), 5);
-    Report("  the same without painting the list", Measure(runs, [&] {
-               const QModelIndex current = browser.grid()->currentIndex();
-               browser.grid()->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
-           }, [] { QTest::qWait(30); }),
+    const auto pause = [] { QTest::qWait(200); };
+    const auto keyHeld = [] { QTest::qWait(30); };
+    Report("moving one row after a pause (districts fetched)", Measure(runs, [&] {
+               move();
+               PaintWhatChanged();
+           }, pause),
            5);
+    Report("moving one row, a key held (districts wait)", Measure(runs, [&] {
+               move();
+               PaintWhatChanged();
+           }, keyHeld),
+           5);
+    Report("  the same without painting", Measure(runs, move, keyHeld), 5);
+    Report("  after a pause, the whole list repainted", Measure(runs, [&] {
+               move();
+               PaintWhatChanged();
+               Paint(browser);
+           }, pause),
+           0);
     browser.hide();
 
     Report("opening the book of attributes", Measure(runs, [&] {

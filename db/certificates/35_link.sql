@@ -82,27 +82,42 @@ BEGIN
     ON CONFLICT ON CONSTRAINT adr_text_pkey DO UPDATE SET adrstr = excluded.adrstr, version = excluded.version;
 END $$;
 
--- Address texts of identifiers made by the registry's formatter with a
--- template and separator, one row per distinct identifier: those made at
--- the registry's present version come from spr.adr_text, the others are
--- fetched (spr.adr_text_fetch). Long lists join spr.adr_text themselves
--- (zel.ViewSprav).
-CREATE FUNCTION spr.registry_format(ids text[], tmpl text, sep text) RETURNS TABLE (adrcode text, adrstr text)
+-- The keys by which a list of identifiers reads its kept texts: a short
+-- list reads them one by one through the index, a long one (Null) all
+-- texts of the template at once, which is cheaper from a few thousand on.
+CREATE FUNCTION spr.keys_if_few(ids text[]) RETURNS text[]
+  LANGUAGE sql IMMUTABLE
+  RETURN CASE WHEN coalesce(cardinality(ids), 0) <= 3000 THEN coalesce(ids, '{}') END;
+
+-- Makes spr.adr_text hold the texts of the identifiers made by the
+-- registry's formatter with a template and separator at the registry's
+-- present version: those missing or older are fetched (spr.adr_text_fetch).
+CREATE FUNCTION spr.adr_text_refresh(ids text[], tmpl text, sep text) RETURNS void
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
+  asked text[] := ARRAY(SELECT DISTINCT i FROM unnest(ids) i WHERE btrim(coalesce(i, '')) <> '' AND length(i) <= 100);
   v text;
-  asked text[];
+  missing text[];
 BEGIN
-  IF cardinality(ids) IS NULL OR cardinality(ids) = 0 THEN RETURN; END IF;
-  asked := ARRAY(SELECT DISTINCT i FROM unnest(ids) i WHERE btrim(coalesce(i, '')) <> '' AND length(i) <= 100);
+  IF cardinality(asked) = 0 THEN RETURN; END IF;
   v := spr.registry_version();
-  PERFORM spr.adr_text_fetch(ARRAY(SELECT i FROM unnest(asked) i
-                                    WHERE NOT EXISTS (SELECT 1 FROM spr.adr_text c
-                                                       WHERE c.tmpl = registry_format.tmpl AND c.sep = registry_format.sep
-                                                         AND c.adrcode = i AND c.version = v)),
-                             tmpl, sep, v);
-  RETURN QUERY SELECT c.adrcode::text, c.adrstr FROM unnest(asked) i
-                 JOIN spr.adr_text c ON c.tmpl = registry_format.tmpl AND c.sep = registry_format.sep AND c.adrcode = i;
+  EXECUTE $q$SELECT array_agg(i.i ORDER BY i.i) FROM unnest($1) i
+              WHERE NOT EXISTS (SELECT 1 FROM spr.adr_text c
+                                 WHERE c.tmpl = $2 AND c.sep = $3 AND c.adrcode = i.i AND c.version = $4
+                                   AND ($5::text[] IS NULL OR c.adrcode = ANY ($5)))$q$
+    INTO missing USING asked, tmpl, sep, v, spr.keys_if_few(asked);
+  PERFORM spr.adr_text_fetch(missing, tmpl, sep, v);
+END $$;
+
+-- Address texts of identifiers made by the registry's formatter with a
+-- template and separator, one row per distinct identifier (a short list;
+-- the register joins spr.adr_text itself).
+CREATE FUNCTION spr.registry_format(ids text[], tmpl text, sep text) RETURNS TABLE (adrcode text, adrstr text)
+  LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  PERFORM spr.adr_text_refresh(ids, tmpl, sep);
+  RETURN QUERY SELECT c.adrcode::text, c.adrstr FROM spr.adr_text c
+                WHERE c.tmpl = registry_format.tmpl AND c.sep = registry_format.sep AND c.adrcode = ANY (ids);
 END $$;
 
 -- The addresses in the registry history of each identifier (the address

@@ -75,8 +75,8 @@ DECLARE
   rk text;
   tmpl text;
   sep text;
-  v text;
-  missing text[];
+  ids text[];
+  few text[];
   raj_map jsonb;
   by_district boolean := coalesce(is_r, false);
   cond text := $c$
@@ -123,13 +123,10 @@ BEGIN
   -- the registry's texts: those the rows lack at the registry's present
   -- version are fetched first, then the rows join spr.adr_text
   IF tmpl <> '' THEN
-    v := spr.registry_version();
-    EXECUTE 'SELECT array_agg(DISTINCT x.a_adrcode) FROM spr.spravka x WHERE ' || cond || $c$
-       AND btrim(x.a_adrcode) <> ''
-       AND NOT EXISTS (SELECT 1 FROM spr.adr_text c
-                        WHERE c.tmpl = $14 AND c.sep = $15 AND c.adrcode = x.a_adrcode AND c.version = $16)$c$
-      INTO missing USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul, tmpl, sep, v;
-    PERFORM spr.adr_text_fetch(missing, tmpl, sep, v);
+    EXECUTE 'SELECT array_agg(DISTINCT x.a_adrcode) FROM spr.spravka x WHERE ' || cond
+      INTO ids USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul;
+    PERFORM spr.adr_text_refresh(ids, tmpl, sep);
+    few := spr.keys_if_few(ids);
   ELSE
     tmpl := NULL;   -- (joins no text)
   END IF;
@@ -153,11 +150,13 @@ BEGIN
       LEFT JOIN spr.obj g ON g.id_obj = x.a_idusagegoal
       LEFT JOIN spr.type_spr t ON t.id = x.a_typespr
       LEFT JOIN spr.adr_text c ON c.tmpl = $14 AND c.sep = $15 AND c.adrcode = x.a_adrcode
+                               AND ($18::text[] IS NULL OR c.adrcode = ANY ($18))
      WHERE $q$ || cond || $q$
      ORDER BY CASE WHEN $17 THEN x.a_raionadmcode END,
               CASE WHEN $17 THEN coalesce(nullif(c.adrstr, ''), x.a_adrstr) END COLLATE spr.ru,
               x.a_regid DESC$q$
-    USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul, tmpl, sep, raj_map, by_district;
+    USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul, tmpl, sep, raj_map, by_district,
+          few;
 END $$;
 
 -- The same list (the variant of the desk's "OA procedures" setting).

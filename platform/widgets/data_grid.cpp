@@ -1,6 +1,8 @@
 #include "data_grid.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStyleOptionHeader>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
@@ -26,6 +28,43 @@ protected:
     }
 };
 
+// The grid's headers highlight no sections, so a move of the selection
+// repaints nothing of them; the vertical one marks the current row (the row
+// indicator), and a move repaints its two sections only.
+class GridHeader : public QHeaderView {
+public:
+    GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(false);
+    }
+
+protected:
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override
+    {
+        if (highlightSections())
+            QHeaderView::selectionChanged(selected, deselected);
+    }
+
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        QHeaderView::currentChanged(current, previous);
+        if (orientation() != Qt::Vertical || current.row() == previous.row())
+            return;
+        if (previous.isValid())
+            updateSection(previous.row());
+        if (current.isValid())
+            updateSection(current.row());
+    }
+
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        if (orientation() == Qt::Vertical && selectionModel() && selectionModel()->currentIndex().row() == logicalIndex)
+            option->text = QStringLiteral("▸");
+    }
+};
+
 }  // namespace
 
 // Column widths are given for a font of 5.5 pixels per average character;
@@ -37,6 +76,8 @@ int DataGrid::ScaledWidth(int width) const
 
 DataGrid::DataGrid(RecordsetModel* model, QWidget* parent) : QTableView(parent), model_(model)
 {
+    setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
+    setVerticalHeader(new GridHeader(Qt::Vertical, this));
     setModel(model);
     setItemDelegate(new LiquidatedRowDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -45,14 +86,12 @@ DataGrid::DataGrid(RecordsetModel* model, QWidget* parent) : QTableView(parent),
     setWordWrap(false);
     setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSortIndicatorShown(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(14);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    verticalHeader()->setHighlightSections(false);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::currentMoved);
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
@@ -108,7 +147,6 @@ void DataGrid::currentMoved()
         setCurrentRow(0);
         return;  // setCurrentRow reports the move
     }
-    model_->setIndicatorRow(currentRow());
     emit currentRowChanged(currentRow());
 }
 

@@ -87,7 +87,6 @@ void RecordsetModel::setRecordset(std::shared_ptr<zel::db::Recordset> recordset)
     for (const GridColumn& c : columns_)
         fieldOfColumn_.append(recordset_ ? recordset_->fieldIndex(c.field) : -1);
     likvField_ = recordset_ ? recordset_->fieldIndex(QStringLiteral("DateLikv")) : -1;
-    indicatorRow_ = -1;
     applySort();
     endResetModel();
 }
@@ -145,7 +144,7 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     if (orientation == Qt::Horizontal)
         return section >= 0 && section < columns_.size() ? columns_[section].caption : QString();
-    return section == indicatorRow_ ? QStringLiteral("▸") : QString();
+    return QString();  // (the grid marks its current row itself)
 }
 
 void RecordsetModel::sort(int column, Qt::SortOrder order)
@@ -260,15 +259,6 @@ int RecordsetModel::findPrefix(const QString& field, const QString& prefix) cons
         if (recordset_->at(recordOf(row), f).toTextOr().startsWith(prefix, Qt::CaseSensitive))
             return row;
     return -1;
-}
-
-void RecordsetModel::setIndicatorRow(int row)
-{
-    const int old = std::exchange(indicatorRow_, row);
-    if (old >= 0 && old < rowCount())
-        emit headerDataChanged(Qt::Vertical, old, old);
-    if (row >= 0 && row < rowCount())
-        emit headerDataChanged(Qt::Vertical, row, row);
 }
 
 }  // namespace zel::widgets

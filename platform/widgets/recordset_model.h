@@ -71,9 +71,6 @@ public:
     // with the prefix (letter case counts); -1 when none.
     int findPrefix(const QString& field, const QString& prefix) const;
 
-    // The row marked by the row indicator (the grid's current row).
-    void setIndicatorRow(int row);
-
 private:
     QString displayText(int record, int column) const;
     void applySort();
@@ -86,7 +83,6 @@ private:
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     double viewingDate_ = 0;
     int likvField_ = -1;
-    int indicatorRow_ = -1;
 };
 
 // The Russian word of a reason of liquidation (enMotiveLikv).
