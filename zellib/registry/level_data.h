@@ -1,7 +1,7 @@
 #pragma once
 // The levels whose elements have data of their own beyond the element row:
 // the component that reads it, the log line of the reading and what it sets
-// on the element. One table for the loading and for the read-ahead.
+// on the element. One table for the loading and for the batches of a full read.
 #include "dm_zel.h"
 
 #include "ZelLib_tlb.h"
