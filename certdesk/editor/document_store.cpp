@@ -57,4 +57,14 @@ void saveDocuments(zel::db::Connection& connection, int certificateKey, const QL
     }
 }
 
+zel::Variant binaryParameter(const QByteArray& bytes)
+{
+    return zel::db::binaryValue(bytes);
+}
+
+QByteArray binaryColumn(const zel::Variant& value)
+{
+    return zel::db::binaryBytes(value);
+}
+
 }  // namespace certdesk::editor

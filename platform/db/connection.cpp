@@ -219,7 +219,6 @@ void Connection::drop() noexcept
 {
     conn_.reset();
     prepared_.clear();
-    prefetched_.clear();
 }
 
 int64_t Connection::roundTrips()
@@ -230,50 +229,6 @@ int64_t Connection::roundTrips()
 int64_t Connection::statementsSent()
 {
     return g_statements.load(std::memory_order_relaxed);
-}
-
-void Connection::prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds)
-{
-    // Each waiting outcome stands for one of the calls given.
-    std::vector<bool> counted(prefetched_.size(), false);
-    std::vector<PipelinedCall> missing;
-    for (const PipelinedCall& call : calls) {
-        size_t i = 0;
-        while (i < prefetched_.size() && (counted[i] || prefetched_[i].call != call))
-            ++i;
-        if (i < prefetched_.size())
-            counted[i] = true;
-        else
-            missing.push_back(call);
-    }
-    if (missing.empty())
-        return;
-    std::vector<CallOutcome> outcomes = runPipelined(missing, timeoutSeconds);
-    for (size_t i = 0; i < missing.size(); ++i) {
-        const auto* error = std::get_if<DbError>(&outcomes[i]);
-        if (!error || error->kind() != DbErrorKind::NotRun)
-            prefetched_.push_back({std::move(missing[i]), std::move(outcomes[i])});
-    }
-}
-
-const CallOutcome* Connection::peekPrefetched(const PipelinedCall& call) const
-{
-    for (const Prefetched& waiting : prefetched_)
-        if (waiting.call == call)
-            return &waiting.outcome;
-    return nullptr;
-}
-
-std::optional<CallOutcome> Connection::takePrefetched(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values)
-{
-    for (auto it = prefetched_.begin(); it != prefetched_.end(); ++it) {
-        if (it->call.sql == sql && it->call.values == values) {
-            CallOutcome outcome = std::move(it->outcome);
-            prefetched_.erase(it);
-            return outcome;
-        }
-    }
-    return std::nullopt;
 }
 
 Connection::TransactionState Connection::transactionState() const
@@ -287,12 +242,12 @@ Connection::TransactionState Connection::transactionState() const
     }
 }
 
-void Connection::begin()
+void Connection::begin(Isolation isolation)
 {
     connected();
     if (transactionState() != TransactionState::None)
         throw DbError(QStringLiteral("A transaction is open on this connection already"), QStringLiteral("25001"));
-    run("BEGIN", {}, commandTimeout_);
+    run(isolation == Isolation::RepeatableRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN", {}, commandTimeout_);
 }
 
 void Connection::commit()

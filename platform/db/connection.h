@@ -61,7 +61,11 @@ public:
     // the server would answer a COMMIT with a silent rollback.
     enum class TransactionState { None, Active, Failed };
     TransactionState transactionState() const;
-    void begin();     // DbError when one is open already
+    // RepeatableRead: every call of the transaction sees the database as it
+    // was at its first call, and a write to a row that another transaction
+    // changed since then fails (SQLSTATE 40001) instead of overwriting it.
+    enum class Isolation { ReadCommitted, RepeatableRead };
+    void begin(Isolation isolation = Isolation::ReadCommitted);  // DbError when one is open already
     void commit();    // DbError when none is open, or when it failed
     void rollback();  // nothing to do without one
 
@@ -104,21 +108,6 @@ public:
     // a DbError with the state sqlstate::NotRun.
     std::vector<CallOutcome> runPipelined(std::span<const PipelinedCall> calls, int timeoutSeconds);
 
-    // Answers fetched ahead for a reader that knows its next calls: the calls
-    // run together (runPipelined) and their outcomes wait here. A later call
-    // of a stored-procedure component with the same statement and values
-    // takes its outcome instead of a round trip; each outcome serves once. A
-    // call the batch did not run is left to the reader to make itself.
-    // A call whose outcome is already waiting (as often as it is given) does
-    // not travel again; when every call is waiting, nothing travels.
-    // What is not taken is dropped with dropPrefetched() (PrefetchScope).
-    void prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds);
-    // The waiting outcome of a call, left waiting (null when there is none):
-    // for a reader whose next calls depend on it.
-    const CallOutcome* peekPrefetched(const PipelinedCall& call) const;
-    std::optional<CallOutcome> takePrefetched(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values);
-    void dropPrefetched() { prefetched_.clear(); }
-
     // Round trips to the server made by every connection of the process, and
     // the statements they carried (for benchmarks).
     static int64_t roundTrips();
@@ -146,25 +135,8 @@ private:
 
     std::unique_ptr<pg_conn, Finish> conn_;
     std::unordered_map<QByteArray, PreparedStatement> prepared_;  // statement -> how it is sent on this connection
-    struct Prefetched {
-        PipelinedCall call;
-        CallOutcome outcome;
-    };
-    std::vector<Prefetched> prefetched_;
     std::optional<DbError> loss_;
     int commandTimeout_ = kDefaultCommandTimeout;
-};
-
-// Drops the answers fetched ahead that were not taken when the reader is done.
-class PrefetchScope {
-public:
-    explicit PrefetchScope(Connection& connection) : connection_(connection) {}
-    ~PrefetchScope() { connection_.dropPrefetched(); }
-    PrefetchScope(const PrefetchScope&) = delete;
-    PrefetchScope& operator=(const PrefetchScope&) = delete;
-
-private:
-    Connection& connection_;
 };
 
 }  // namespace zel::db
