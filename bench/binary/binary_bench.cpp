@@ -11,26 +11,16 @@
 #include "platform/db/connection_string_builder.h"
 #include "platform/db/db_error.h"
 #include "platform/db/stored_proc.h"
+#include "platform/db/testing/binary_samples.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace {
-
-double residentMegabytes(const char* line)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& text : status.readAll().split('\n'))
-        if (text.startsWith(line))
-            return text.mid(int(std::strlen(line))).trimmed().split(' ').front().toDouble() / 1024;
-    return -1;
-}
 
 struct Figures {
     double megabytes;
@@ -39,28 +29,12 @@ struct Figures {
 
 Figures measure(const std::function<void()>& step)
 {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-        std::fprintf(stderr, "the peak of resident memory cannot be reset: figures include what came before\n");
-    clear.close();
-    const double before = residentMegabytes("VmRSS:");
     QElapsedTimer timer;
     timer.start();
-    step();
-    return {residentMegabytes("VmHWM:") - before, double(timer.nsecsElapsed()) / 1e9};
-}
-
-QByteArray scanOf(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    uint32_t state = 2463534242u;
-    for (char& byte : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = char(state >> 24);
-    }
-    return bytes;
+    const std::optional<double> megabytes = zel::db::testing::peakGrowthMegabytes(step);
+    if (!megabytes)
+        std::fprintf(stderr, "the peak of resident memory cannot be measured here\n");
+    return {megabytes.value_or(0), double(timer.nsecsElapsed()) / 1e9};
 }
 
 QString env(const char* name, const QString& fallback)
@@ -104,7 +78,7 @@ int main(int argc, char** argv)
             "CREATE OR REPLACE FUNCTION zel.bench_view_doc() RETURNS TABLE(\"Doc\" bytea, \"DocName\" text) "
             "LANGUAGE sql AS $$ SELECT doc, 'Скан техпаспорта.pdf' FROM zel.bench_doc $$;"));
 
-        const QByteArray scan = scanOf(qsizetype(megabytes) * 1024 * 1024);
+        const QByteArray scan = zel::db::testing::scanLikeBytes(qsizetype(megabytes) * 1024 * 1024);
         QByteArray back;
         Figures save{}, load{};
         if (!hex) {

@@ -58,7 +58,7 @@ std::unique_ptr<zel::db::StoredProc> recordProcedure(zel::db::Connection& connec
             {"@a_idoperator", "int"},
             {"@a_finished", "int"},
             {"@a_whotype", "int"},
-            {"@a_image", "varbinary(20971521)"},
+            {"@a_image", "varbinary"},
             {"@a_come", "varchar(11)"},
             {"@a_went", "varchar(11)"},
             {"@a_payed", "int"},

@@ -1,23 +1,9 @@
 #include "certdesk/editor/document_store.h"
 
+#include "platform/db/db_error.h"
 #include "platform/db/stored_proc.h"
 
 namespace certdesk::editor {
-namespace {
-
-// Bytes read from a binary column; none for Null.
-QByteArray bytesOf(const zel::Variant& value)
-{
-    return value.type() == zel::VarType::Bytes ? value.bytes() : QByteArray();
-}
-
-// No bytes are sent as Null: the database refuses an empty document by name.
-zel::Variant bytesOrNull(const QByteArray& bytes)
-{
-    return bytes.isEmpty() ? zel::Variant::null() : zel::Variant::fromBytes(bytes);
-}
-
-}  // namespace
 
 QList<Document> loadDocuments(zel::db::Connection& connection, int certificateKey)
 {
@@ -30,8 +16,8 @@ QList<Document> loadDocuments(zel::db::Connection& connection, int certificateKe
         Document document;
         document.id = rows->value(QStringLiteral("id_Document")).toInt32Or(0);
         document.name = rows->value(QStringLiteral("DocName")).toTextOr();
-        document.icon = bytesOf(rows->value(QStringLiteral("Icon")));
-        document.content = bytesOf(rows->value(QStringLiteral("Doc")));
+        document.icon = binaryColumn(rows->value(QStringLiteral("Icon")));
+        document.content = binaryColumn(rows->value(QStringLiteral("Doc")));
         documents.append(std::move(document));
     }
     return documents;
@@ -50,8 +36,8 @@ void saveDocuments(zel::db::Connection& connection, int certificateKey, const QL
         } else if (!document.deleted && document.id == 0) {
             store.setValue(QStringLiteral("@id_Spravka"), certificateKey);
             store.setValue(QStringLiteral("@DocName"), document.name);
-            store.setValue(QStringLiteral("@Icon"), bytesOrNull(document.icon));
-            store.setValue(QStringLiteral("@Doc"), bytesOrNull(document.content));
+            store.setValue(QStringLiteral("@Icon"), binaryParameter(document.icon));
+            store.setValue(QStringLiteral("@Doc"), binaryParameter(document.content));
             store.execute();
         }
     }
@@ -59,12 +45,17 @@ void saveDocuments(zel::db::Connection& connection, int certificateKey, const QL
 
 zel::Variant binaryParameter(const QByteArray& bytes)
 {
-    return bytesOrNull(bytes);
+    return bytes.isEmpty() ? zel::Variant::null() : zel::Variant::fromBytes(bytes);
 }
 
 QByteArray binaryColumn(const zel::Variant& value)
 {
-    return bytesOf(value);
+    QByteArray bytes;
+    if (value.isNull())
+        return bytes;
+    if (const zel::Status read = value.toBytes(&bytes); read.failed())
+        throw zel::db::DbError(read.message());
+    return bytes;
 }
 
 }  // namespace certdesk::editor

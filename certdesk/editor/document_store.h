@@ -14,8 +14,10 @@ QList<Document> loadDocuments(zel::db::Connection& connection, int certificateKe
 // A DbError stops at the document that failed.
 void saveDocuments(zel::db::Connection& connection, int certificateKey, const QList<Document>& documents);
 
-// Binary values of the certificate database (the scheme picture): the
-// parameter for the bytes (Null for none) and the bytes of a column read.
+// Binary values of the certificate database (documents, the scheme picture):
+// the parameter for the bytes (Null for none: the database names an empty
+// document) and the bytes of a column read (none for Null; a DbError for a
+// value that is not a byte array).
 zel::Variant binaryParameter(const QByteArray& bytes);
 QByteArray binaryColumn(const zel::Variant& value);
 

@@ -37,7 +37,7 @@ inline constexpr char kProcedureSchema[] = "zel";
 
 struct ParamDecl {
     QString name;  // "@id_elemAdr"
-    QString type;  // "int", "tinyint", "smallint", "bit", "datetime", "varchar(n)", "char(n)", "varbinary(n)"
+    QString type;  // "int", "tinyint", "smallint", "bit", "datetime", "varchar(n)", "char(n)", "varbinary(n)", "varbinary"
     ParamDirection direction = ParamDirection::Input;
 };
 
