@@ -61,6 +61,26 @@ TEST_F(Desk, LoginLoop)
     }
 }
 
+TEST_F(Desk, WrongRolePasswordInTheSettingsIsToldWithoutIt)
+{
+    settings().setValue(QStringLiteral("Certificates/AppRolePassword"), QStringLiteral("не-тот-пароль"));
+    settings().sync();
+    DeskSession session;
+    QWidget parent;
+    ModalScript script;
+    QStringList errors;
+    script.on(kLoginTitle, fillLogin(QStringLiteral("ivanova"), QStringLiteral("Опер 1 ")));
+    script.on(QStringLiteral("Ошибка"), answer(QMessageBox::Ok, &errors));
+    script.on(kLoginTitle, [](QDialog* d) { zel::widgets::testing::ClickButton(d, QStringLiteral("cancel")); });
+    EXPECT_FALSE(session.login(&parent));
+    EXPECT_TRUE(script.finished()) << script.pending().toStdString();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(u"Роль приложения базы справок не принята")) << errors[0].toStdString();
+    EXPECT_FALSE(errors[0].contains(u"не-тот-пароль"));
+    settings().sync();
+    EXPECT_EQ(settings().value(QStringLiteral("Spr/DBName")).toString(), "");
+}
+
 TEST_F(Desk, AccessLevels)
 {
     struct Case {
