@@ -13,6 +13,7 @@
 #include "platform/widgets/filter_row.h"
 #include "platform/widgets/look.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/wait_cursor.h"
 #include "platform/widgets/nullable_date_edit.h"
 
 #include <QApplication>
@@ -41,12 +42,6 @@ namespace {
 
 const QString kFinished = QStringLiteral("a_finished");
 const QString kPayed = QStringLiteral("a_payed");
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 bool flagOf(const zel::Variant& value)
 {
@@ -520,7 +515,7 @@ bool MainWindow::refresh()
     }
     bool ok = true;
     {
-        WaitCursor wait;
+        zel::widgets::WaitCursor wait;
         model_->close();
         currentId_ = 0;
         try {

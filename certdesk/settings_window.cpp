@@ -5,6 +5,7 @@
 #include "platform/widgets/button_edit.h"
 #include "platform/widgets/look.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/wait_cursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,12 +31,6 @@ const QString kSampleAdrOut = QStringLiteral(
 const QString kCityMask = QStringLiteral("%ci2");
 const QString kCityWithUpperMask = QStringLiteral("%co2%re2%ar2%ci2%ra2%se2%st2%ho2");
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // The city of an address when the registry holds one: its codes, else empty.
 QString cityCodesOf(const ZelLib::IAddressPtr& address)
 {
@@ -57,7 +52,7 @@ QString MaskHelpText(const QString& folder)
 
 SettingsWindow::SettingsWindow(DeskSession& session, QWidget* parent) : QDialog(parent), session_(session)
 {
-    WaitCursor wait;
+    zel::widgets::WaitCursor wait;
     setObjectName(QStringLiteral("SettingsWindow"));
     setWindowTitle(QStringLiteral("Параметры"));
     const SprSettings& s = session_.settings();

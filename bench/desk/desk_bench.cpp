@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -192,7 +193,10 @@ int main(int argc, char* argv[])
             for (QLineEdit* field : {whom, address}) {
                 const QString typed = field == whom ? QStringLiteral("ива") : QStringLiteral("лен 1");
                 for (QChar c : typed)
-                    keystroke.push_back(timed([&] { QTest::keyClicks(field, QString(c)); }));
+                    keystroke.push_back(timed([&] {
+                        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                        QApplication::sendEvent(field, &press);
+                    }));
                 for (qsizetype i = 0; i < typed.size(); ++i)
                     keystroke.push_back(timed([&] { QTest::keyClick(field, Qt::Key_Backspace); }));
             }
