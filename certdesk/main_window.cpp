@@ -1,12 +1,19 @@
 #include "main_window.h"
 
+#include "certdesk/about_box.h"
+#include "certdesk/books/books.h"
+#include "certdesk/district_list.h"
+#include "certdesk/settings_window.h"
+
 #include "platform/com/class_registry.h"
 #include "platform/com/ole_date.h"
 #include "platform/db/recordset_object.h"
 #include "platform/widgets/button_edit.h"
 #include "platform/widgets/data_grid.h"
+#include "platform/widgets/filter_row.h"
 #include "platform/widgets/look.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/wait_cursor.h"
 #include "platform/widgets/nullable_date_edit.h"
 
 #include <QApplication>
@@ -35,12 +42,6 @@ namespace {
 
 const QString kFinished = QStringLiteral("a_finished");
 const QString kPayed = QStringLiteral("a_payed");
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 bool flagOf(const zel::Variant& value)
 {
@@ -89,7 +90,9 @@ constexpr AccessRule kAccessRules[] = {
 }  // namespace
 
 MainWindow::MainWindow(DeskSession& session, QWidget* parent)
-    : QMainWindow(parent), session_(session), query_(session.cert().connection(), session.settings().oaSp)
+    : QMainWindow(parent),
+      session_(session),
+      query_(std::make_unique<RegisterQuery>(session.cert().connection(), session.settings().oaSp))
 {
     setWindowTitle(QStringLiteral("Справки"));
     setObjectName(QStringLiteral("MainWindow"));
@@ -105,7 +108,11 @@ MainWindow::MainWindow(DeskSession& session, QWidget* parent)
     grid_->setItemDelegate(new RegisterRowDelegate(grid_));
     grid_->setSortingEnabled(true);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    filterRow_ = new zel::widgets::FilterRow(grid_, central);
+    layout->addWidget(filterRow_);
     layout->addWidget(grid_, 1);
+    // The footer counts the rows the filter row leaves.
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &MainWindow::updateCommands);
     footer_ = new QLabel(central);
     footer_->setObjectName(QStringLiteral("footer"));
     layout->addWidget(footer_);
@@ -233,11 +240,12 @@ void MainWindow::buildFilterPanel(QWidget* panel)
             filterAddress_ = {};
         }
     });
-    // The object book's picker comes with the reference books; until then the name is typed.
     object_ = named(new zel::widgets::ButtonEdit(panel), "object");
-    object_->setChooseVisible(false);
-    connect(object_, &zel::widgets::ButtonEdit::buttonClicked, object_, [this](int button) {
-        if (button == 1)
+    object_->setReadOnly(true);
+    connect(object_, &zel::widgets::ButtonEdit::buttonClicked, this, [this](int button) {
+        if (button == 0)
+            chooseFilterObject();
+        else
             object_->clear();
     });
     district_ = named(new QComboBox(panel), "district");
@@ -291,6 +299,8 @@ void MainWindow::buildMenus()
         commands_.insert(m->title(), m->menuAction());
         return m;
     };
+    // Every command of the menus is made and wired here; the certificate
+    // editor and the reports hook their entry points into these menus.
     QMenu* registry = menu("Адресный реестр");
     connect(add(registry, "Адреса"), &QAction::triggered, this, [this] {
         openForms([this](const ZelForm3::IZel_FormsPtr& forms) {
@@ -303,25 +313,37 @@ void MainWindow::buildMenus()
             [this] { openForms([](const ZelForm3::IZel_FormsPtr& forms) { forms.Get_Org(); }); });
     connect(add(registry, "Атрибуты"), &QAction::triggered, this,
             [this] { openForms([](const ZelForm3::IZel_FormsPtr& forms) { forms.Get_Atribut(); }); });
+
     QMenu* reports = menu("Отчеты");
     for (const char* caption : {"Ведомость исполнения", "Список зданий", "Дизайнер отчетов", "Количество заявок"})
         add(reports, caption)->setEnabled(false);  // the reports module
+
     QMenu* service = menu("Сервис");
-    // The settings window, the users and the registry-information issues
-    // come with their own windows.
-    for (const char* caption : {"Настройка", "Пользователи", "ИАР"})
-        add(service, caption)->setEnabled(false);
-    QMenu* books = menu("Справочники");
-    for (const char* caption : {"Причин предварительной регистрации", "Типов справок", "Объектов недвижимости"})
-        add(books, caption)->setEnabled(false);
+    connect(add(service, "Настройка"), &QAction::triggered, this, &MainWindow::openSettings);
+    connect(add(service, "Пользователи"), &QAction::triggered, this, [this] { books::OpenUserBook(bookContext()); });
+    connect(add(service, "ИАР"), &QAction::triggered, this, [this] { books::OpenIarBook(bookContext()); });
+
+    QMenu* bookMenu = menu("Справочники");
+    const auto listBook = [this](books::ListBook book, const QString& caption) {
+        return [this, book, caption] { books::OpenListBook(bookContext(), book, books::BookUse::Maintain, caption); };
+    };
+    connect(add(bookMenu, "Причин предварительной регистрации"), &QAction::triggered, this,
+            listBook(books::ListBook::Reasons, QStringLiteral("Справочник причин предварительной регистрации")));
+    connect(add(bookMenu, "Типов справок"), &QAction::triggered, this,
+            listBook(books::ListBook::CertificateTypes, QStringLiteral("Типов справок")));
+    connect(add(bookMenu, "Объектов недвижимости"), &QAction::triggered, this,
+            [this] { books::OpenObjectBook(bookContext(), std::nullopt, books::BookUse::Maintain); });
     // "Организации" of the books: the notice recipients (a name of its own
     // among the commands, the registry's organisations keep theirs).
-    QAction* recipients = books->addAction(QStringLiteral("Организации"));
-    recipients->setEnabled(false);
+    QAction* recipients = bookMenu->addAction(QStringLiteral("Организации"));
     commands_.insert(QStringLiteral("Справочники/Организации"), recipients);
-    add(books, "Типов документов")->setEnabled(false);
+    connect(recipients, &QAction::triggered, this,
+            [this] { books::OpenOrganisationBook(bookContext(), books::BookUse::Maintain); });
+    connect(add(bookMenu, "Типов документов"), &QAction::triggered, this,
+            listBook(books::ListBook::DocumentTypes, QStringLiteral("Типов документов")));
+
     QMenu* help = menu("Помощь");
-    connect(add(help, "О программе"), &QAction::triggered, this, &MainWindow::about);
+    connect(add(help, "О программе"), &QAction::triggered, this, [this] { ShowAboutBox(this); });
     QAction* exit = menuBar()->addAction(QStringLiteral("Выход"));
     commands_.insert(exit->text(), exit);
     connect(exit, &QAction::triggered, this, &MainWindow::exitProgram);
@@ -391,31 +413,43 @@ void MainWindow::loadDistricts()
     district_->clear();
     district_->setEnabled(false);
     try {
-        const ZelLib::IObjectsClassPtr element = zel::create<ZelLib::ObjectsClass>();
-        element.setLevelAdr(ZelLib::levRajon);
-        element.setCodeUp(session_.settings().city);
-        session_.reestr().GetRsElemAdr(element.get(), nullptr, zel::VTrue);
-        const std::shared_ptr<zel::db::Recordset> rows = zel::db::recordsetOf(session_.reestr().rsElemAdr().get());
-        if (!rows || rows->recordCount() < 2)
-            return;
-        struct District {
-            QString codeAdr, naim, fullCode;
-            int32_t id;
-        };
-        std::vector<District> list{{QStringLiteral("d00"), QStringLiteral("Все районы"), {}, 0}};
-        for (rows->moveFirst(); !rows->eof(); rows->moveNext())
-            list.push_back({rows->value(QStringLiteral("CodeAdr")).toTextOr().trimmed(),
-                            rows->value(QStringLiteral("Naim")).toTextOr(),
-                            rows->value(QStringLiteral("CodeUp")).toTextOr().trimmed()
-                                + rows->value(QStringLiteral("CodeAdr")).toTextOr().trimmed(),
-                            rows->value(QStringLiteral("id_rajon")).toInt32Or(0)});
-        std::stable_sort(list.begin(), list.end(), [](const District& a, const District& b) { return a.codeAdr < b.codeAdr; });
-        for (const District& d : list)
-            district_->addItem(d.naim, d.id > 0 ? d.fullCode : QString());
-        district_->setEnabled(true);
+        const QList<District> districts = LoadDistricts(session_.reestr(), session_.settings().city);
+        for (const District& d : districts)
+            district_->addItem(d.naim, d.codes);
+        district_->setEnabled(!districts.isEmpty());
     } catch (const zel::ComError& e) {
         zel::widgets::ErrorBox(this, e.message());
     }
+}
+
+books::BookContext MainWindow::bookContext()
+{
+    return {session_.cert().connection(), books::AccessLevel(session_.employee().access), session_.settings().styleXP,
+            this};
+}
+
+void MainWindow::chooseFilterObject()
+{
+    // Objects and usage goals alike; nothing is deleted from here.
+    if (const auto choice = books::OpenObjectBook(bookContext(), std::nullopt, books::BookUse::Pick, true))
+        object_->setText(choice->naim);
+}
+
+void MainWindow::openSettings()
+{
+    // A toggle waiting for its row goes before the settings change anything.
+    if (!flushPending())
+        return;
+    SettingsWindow window(session_, this);
+    if (window.exec() != QDialog::Accepted)
+        return;
+    model_->close();
+    currentId_ = 0;
+    query_ = std::make_unique<RegisterQuery>(session_.cert().connection(), session_.settings().oaSp);
+    zel::widgets::ApplyVisualStyle(this, session_.settings().styleXP);
+    loadDistricts();
+    showCurrent();
+    updateCommands();
 }
 
 void MainWindow::chooseFilterAddress()
@@ -507,14 +541,14 @@ bool MainWindow::refresh()
     }
     bool ok = true;
     {
-        WaitCursor wait;
+        zel::widgets::WaitCursor wait;
         model_->close();
         currentId_ = 0;
         try {
             f.address = filterAddressText();
             if (const QString code = district_->currentData().toString(); !code.isEmpty())
                 f.district = session_.reestr().GetFullAdrId(code, ZelLib::levRajon);
-            model_->setRecordset(query_.open(f));
+            model_->setRecordset(query_->open(f));
             grid_->applyColumns();
             if (model_->rowCount() > 0)
                 grid_->setCurrentRow(0);
@@ -690,12 +724,6 @@ void MainWindow::openForms(const std::function<void(const ZelForm3::IZel_FormsPt
     } catch (const zel::ComError& e) {
         zel::widgets::ErrorBox(this, e.message());
     }
-}
-
-void MainWindow::about()
-{
-    QMessageBox::about(this, QStringLiteral("О программе"),
-                       QStringLiteral("Справки об адресах\nВерсия %1").arg(QApplication::applicationVersion()));
 }
 
 void MainWindow::exitProgram()

@@ -1,6 +1,7 @@
 #pragma once
 // "Справки": the register of certificates with its filter panel, the
 // "Выдана"/"Оплачено" toggles, deletion, the menus and the maintenance forms.
+#include "certdesk/books/books.h"
 #include "certdesk/desk_session.h"
 #include "certdesk/register_model.h"
 #include "certdesk/register_query.h"
@@ -29,6 +30,7 @@ class QRadioButton;
 namespace zel::widgets {
 class ButtonEdit;
 class DataGrid;
+class FilterRow;
 class NullableDateEdit;
 }  // namespace zel::widgets
 
@@ -62,9 +64,14 @@ public:
     void setCertificateEditor(CertificateEditor editor);
 
     zel::widgets::DataGrid* grid() const { return grid_; }
+    zel::widgets::FilterRow* filterRow() const { return filterRow_; }
     RegisterModel* model() const { return model_; }
     // Commands by their caption (menus, quick bar, buttons).
     QAction* command(const QString& caption) const;
+    // The list procedure the settings selected (ViewSprav or ViewSprav_1).
+    RegisterQuery& registerQuery() { return *query_; }
+    // The district choices of the "Район" filter, as shown.
+    QComboBox* districts() const { return district_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +82,9 @@ private:
     void applyAccess();
     void loadDistricts();
     void chooseFilterAddress();
+    void chooseFilterObject();
+    void openSettings();
+    books::BookContext bookContext();
     QString filterAddressText();
     void rowMoved(int row);
     // Sends one row's toggles with their checks; false when a check stopped it.
@@ -84,13 +94,13 @@ private:
     void updateCommands();
     void openForms(const std::function<void(const ZelForm3::IZel_FormsPtr&)>& action);
     void editCertificate(int32_t key);
-    void about();
     void exitProgram();
 
     DeskSession& session_;
-    RegisterQuery query_;
+    std::unique_ptr<RegisterQuery> query_;
     RegisterModel* model_;
     zel::widgets::DataGrid* grid_;
+    zel::widgets::FilterRow* filterRow_;
     QLabel* footer_;
     QPlainTextEdit* note_;
     QLineEdit* numFrom_;

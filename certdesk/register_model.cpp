@@ -49,9 +49,15 @@ int RegisterModel::annul(int row) const
     return value(row, QStringLiteral("annul")).toInt32Or(0);
 }
 
-void RegisterModel::rowChanged(int row)
+QString RegisterModel::filterText(int record, int column) const
 {
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    const QString& field = columns().at(column).field;
+    if (!isFlagColumn(field))
+        return RecordsetModel::filterText(record, column);
+    zel::VBool flag = 0;
+    const int f = recordset()->fieldIndex(field);
+    const bool on = f >= 0 && recordset()->at(record, f).toBool(&flag).succeeded() && flag != 0;
+    return on ? QStringLiteral("да") : QStringLiteral("нет");
 }
 
 QVariant RegisterModel::data(const QModelIndex& index, int role) const

@@ -14,8 +14,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // The row's annulment state: 0 in force, 1 annulled, 2 lost relevance.
     int annul(int row) const;
-    // Tells the views that a row's values changed in the list.
-    void rowChanged(int row);
+
+protected:
+    // The flag columns are filtered by "да" and "нет".
+    QString filterText(int record, int column) const override;
 };
 
 // Paints the selected annulled (outdated) row on red (grey), white and bold.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the certificate desk's windows (login dialog, the register of an
-# administrator and of a consultant) on the demo databases under a virtual X
-# server.
+# administrator with its filter row and of a consultant, the settings, the
+# about box, the object picker, the books and users from the menus) on the
+# demo databases under a virtual X server.
 #
 # Usage: scripts/certdesk-screenshots.sh [OUT_DIR]
 #   OUT_DIR  where the PNG files go (default: BUILD/certdesk-screenshots)

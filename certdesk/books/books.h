@@ -53,7 +53,8 @@ std::optional<Choice> OpenListBook(const BookContext& context, ListBook book, Bo
 
 // The tree of real-estate objects and usage goals: objects (true), usage
 // goals (false) or both (nullopt).
-std::optional<Choice> OpenObjectBook(const BookContext& context, std::optional<bool> objects, BookUse use);
+std::optional<Choice> OpenObjectBook(const BookContext& context, std::optional<bool> objects, BookUse use,
+                                     bool deleteHidden = false);
 
 // The organisations that receive notices. Picking returns the keys of the
 // rows marked with the right mouse button, in the order they were marked.

@@ -29,7 +29,7 @@ enum Shown { ShowAll, ShowVisible, ShowInvisible };
 
 class ObjectBookWindow : public QDialog {
 public:
-    ObjectBookWindow(const BookContext& context, std::optional<bool> objects, BookUse use)
+    ObjectBookWindow(const BookContext& context, std::optional<bool> objects, BookUse use, bool deleteHidden)
         : QDialog(context.parent), connection_(context.connection), objects_(objects)
     {
         setObjectName(QStringLiteral("ObjectBook"));
@@ -63,6 +63,7 @@ public:
         auto* column = new QVBoxLayout;
         body->addLayout(column);
         buttons_ = MakeBookButtons(this, column, use);
+        buttons_.remove->setVisible(!deleteHidden);
         for (QPushButton* b : {btFind, btNext})
             b->setAutoDefault(false);
 
@@ -234,9 +235,10 @@ private:
 
 }  // namespace
 
-std::optional<Choice> OpenObjectBook(const BookContext& context, std::optional<bool> objects, BookUse use)
+std::optional<Choice> OpenObjectBook(const BookContext& context, std::optional<bool> objects, BookUse use,
+                                     bool deleteHidden)
 {
-    ObjectBookWindow window(context, objects, use);
+    ObjectBookWindow window(context, objects, use, deleteHidden);
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.choice;

@@ -1,6 +1,8 @@
 // Pictures of the desk's windows for looking at: the login dialog short and
 // with its server groups, the register of an administrator, an annulled row
-// selected, and the register of a consultant.
+// selected, the filter row in use, the settings, the about box, the object
+// picker of the filter, the books and users opened from the menus, and the
+// register of a consultant.
 //
 // Usage: certdesk_screenshots OUT_DIR (run by scripts/certdesk-screenshots.sh)
 // The servers and databases come from ZEL_SHOT_SERVER, ZEL_SHOT_REGISTRY and
@@ -9,12 +11,14 @@
 #include "certdesk/main_window.h"
 
 #include "platform/widgets/data_grid.h"
+#include "platform/widgets/filter_row.h"
 #include "platform/widgets/testing/modal_script.h"
 #include "platform/widgets/testing/window_picture.h"
 #include "platform/widgets/translations.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +99,38 @@ int main(int argc, char* argv[])
                 break;
             }
         shot(&window, "4-register-annulled-row.png");
+        window.filterRow()->field(window.model()->columnIndex(QStringLiteral("a_whomto")))->setText(QStringLiteral("ов"));
+        shot(&window, "6-register-filter-row.png");
+        window.filterRow()->clear();
+
+        // Windows opened from the menus and the filter panel: a picture, then closed.
+        const struct {
+            const char* command;  // a menu command, or "object" for the filter's picker
+            const char* title;
+            const char* file;
+        } windows[] = {
+            {"Настройка", "Параметры", "7-settings.png"},
+            {"О программе", "О программе", "8-about.png"},
+            {"object", "Справочник объектов недвижимости", "9-object-picker.png"},
+            {"Типов справок", "Типов справок", "10-book-certificate-types.png"},
+            {"Пользователи", "Пользователи", "11-users.png"},
+            {"ИАР", "Информация из адресного реестра (ИАР)", "12-iar.png"},
+        };
+        for (const auto& w : windows) {
+            zel::widgets::testing::ModalScript script;
+            script.on(QString::fromUtf8(w.title), [&](QDialog* dialog) {
+                shot(dialog, w.file);
+                dialog->reject();
+            });
+            if (QByteArray(w.command) == "object")
+                zel::widgets::testing::PressEditorButton(&window, QStringLiteral("object"), 0);
+            else
+                window.command(QString::fromUtf8(w.command))->trigger();
+            if (!script.finished()) {
+                std::fprintf(stderr, "%s did not open\n", w.title);
+                ++failures;
+            }
+        }
     }
     if (auto consultant = session("volkova", false)) {
         certdesk::MainWindow window(*consultant);

@@ -218,7 +218,7 @@ CREATE FUNCTION adr.full_adrid(chain text) RETURNS text
 DECLARE
   sc text;
   deepest integer;
-  rajon record;
+  rajon_code text;  -- the single district of a chain without one (a text: a record not assigned could not be read)
   r record;
   res text := '';
   has_d boolean := false;
@@ -232,13 +232,13 @@ BEGIN
      WHERE x.id_elemadr IS NOT NULL
      ORDER BY x.id_level DESC LIMIT 1;
     IF deepest IS NOT NULL THEN
-      SELECT e.codeup, e.codeadr INTO rajon
+      SELECT e.codeadr INTO rajon_code
         FROM adr.elem e WHERE e.id_elemadr = adr.single_rajon(deepest) AND e.id_level = 50;
     END IF;
   END IF;
   FOR r IN SELECT c.id_level, c.codeadr FROM adr.adrid_codes(chain || 'i') c ORDER BY c.id_level LOOP
-    IF r.id_level > 50 AND NOT has_d AND rajon.codeadr IS NOT NULL THEN
-      res := res || rajon.codeadr;
+    IF r.id_level > 50 AND NOT has_d AND rajon_code IS NOT NULL THEN
+      res := res || rajon_code;
       has_d := true;
     END IF;
     res := res || r.codeadr;

@@ -62,7 +62,11 @@ void RecordsetModel::setColumns(QList<GridColumn> columns)
     beginResetModel();
     columns_ = std::move(columns);
     sortColumn_ = -1;
+    filters_.clear();
+    filterTexts_.clear();
+    sorted_.clear();
     order_.clear();
+    ordered_ = false;
     fieldOfColumn_.clear();
     for (const GridColumn& c : columns_)
         fieldOfColumn_.append(recordset_ ? recordset_->fieldIndex(c.field) : -1);
@@ -87,7 +91,9 @@ void RecordsetModel::setRecordset(std::shared_ptr<zel::db::Recordset> recordset)
     for (const GridColumn& c : columns_)
         fieldOfColumn_.append(recordset_ ? recordset_->fieldIndex(c.field) : -1);
     likvField_ = recordset_ ? recordset_->fieldIndex(QStringLiteral("DateLikv")) : -1;
+    filterTexts_.clear();
     applySort();
+    applyFilter(false);
     endResetModel();
 }
 
@@ -102,7 +108,7 @@ int RecordsetModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !recordset_)
         return 0;
-    return recordset_->recordCount();
+    return ordered_ ? int(order_.size()) : recordset_->recordCount();
 }
 
 int RecordsetModel::columnCount(const QModelIndex& parent) const
@@ -151,25 +157,67 @@ void RecordsetModel::sort(int column, Qt::SortOrder order)
 {
     if (column >= 0 && (column >= columns_.size() || !columns_[column].sortable))
         return;
+    relayout([&] {
+        sortColumn_ = column;
+        sortOrder_ = order;
+        applySort();
+        applyFilter(false);
+    });
+}
+
+void RecordsetModel::relayout(const std::function<void()>& arrange)
+{
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     QList<int> records;
     for (const QModelIndex& index : before)
         records.append(recordOf(index.row()));
-    sortColumn_ = column;
-    sortOrder_ = order;
-    applySort();
-    std::vector<int> rowOfRecord(order_.size());
-    for (size_t row = 0; row < order_.size(); ++row)
-        rowOfRecord[size_t(order_[row])] = int(row);
+    arrange();
+    std::vector<int> rowOfRecord;
+    if (ordered_ && recordset_) {
+        rowOfRecord.assign(size_t(recordset_->recordCount()), -1);
+        for (size_t row = 0; row < order_.size(); ++row)
+            rowOfRecord[size_t(order_[row])] = int(row);
+    }
     QModelIndexList after;
     for (int i = 0; i < before.size(); ++i) {
         const int record = records[i];
-        const int row = order_.empty() ? record : rowOfRecord[size_t(record)];
-        after.append(index(row, before[i].column()));
+        const int row = !ordered_ ? record : rowOfRecord[size_t(record)];
+        after.append(row < 0 ? QModelIndex() : index(row, before[i].column()));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void RecordsetModel::setColumnFilter(int column, const QString& text)
+{
+    if (column < 0 || column >= columns_.size())
+        return;
+    const QString wanted = text.toLower();
+    const QString before = filters_.value(column);
+    if (wanted == before)
+        return;
+    if (wanted.isEmpty())
+        filters_.remove(column);
+    else
+        filters_.insert(column, wanted);
+    // A longer text of the same column only drops rows from those shown.
+    const bool narrowing = ordered_ && !before.isEmpty() && wanted.contains(before);
+    relayout([&] { applyFilter(narrowing); });
+}
+
+void RecordsetModel::rowChanged(int row)
+{
+    filterTexts_.clear();
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void RecordsetModel::clearFilters()
+{
+    if (filters_.isEmpty())
+        return;
+    filters_.clear();
+    relayout([&] { applyFilter(false); });
 }
 
 void RecordsetModel::clearSort()
@@ -177,17 +225,58 @@ void RecordsetModel::clearSort()
     sort(-1);
 }
 
+// The rows shown: the sorted records that every filter text holds.
+void RecordsetModel::applyFilter(bool narrowing)
+{
+    if (!recordset_ || filters_.isEmpty()) {
+        order_ = sorted_;
+        ordered_ = !sorted_.empty();
+        return;
+    }
+    const int count = recordset_->recordCount();
+    struct Test {
+        const std::vector<QString>* texts;
+        QString wanted;
+    };
+    std::vector<Test> tests;
+    for (auto f = filters_.cbegin(); f != filters_.cend(); ++f) {
+        std::vector<QString>& texts = filterTexts_[f.key()];
+        if (texts.size() != size_t(count)) {
+            texts.resize(size_t(count));
+            for (int r = 0; r < count; ++r)
+                texts[size_t(r)] = filterText(r, f.key()).toLower();
+        }
+        tests.push_back({&texts, f.value()});
+    }
+    const auto shown = [&](int record) {
+        return std::all_of(tests.begin(), tests.end(),
+                           [record](const Test& t) { return (*t.texts)[size_t(record)].contains(t.wanted); });
+    };
+    std::vector<int> rows;
+    if (narrowing) {
+        std::copy_if(order_.begin(), order_.end(), std::back_inserter(rows), shown);
+    } else if (!sorted_.empty()) {
+        std::copy_if(sorted_.begin(), sorted_.end(), std::back_inserter(rows), shown);
+    } else {
+        for (int r = 0; r < count; ++r)
+            if (shown(r))
+                rows.push_back(r);
+    }
+    order_ = std::move(rows);
+    ordered_ = true;
+}
+
 // Sorting by the display text in the Russian collation, as the database
 // sorts its lists; equal texts keep the recordset's order.
 void RecordsetModel::applySort()
 {
-    order_.clear();
+    sorted_.clear();
     if (!recordset_ || sortColumn_ < 0)
         return;
     const int count = recordset_->recordCount();
-    order_.resize(size_t(count));
+    sorted_.resize(size_t(count));
     for (int r = 0; r < count; ++r)
-        order_[size_t(r)] = r;
+        sorted_[size_t(r)] = r;
     const bool ascending = sortOrder_ == Qt::AscendingOrder;
     const int field = fieldOfColumn_.value(sortColumn_, -1);
     if (columns_[sortColumn_].kind == ColumnKind::Number && field >= 0) {
@@ -198,7 +287,7 @@ void RecordsetModel::applySort()
             const zel::Variant& v = recordset_->at(r, field);
             empty[size_t(r)] = v.isNull() || v.isEmpty() || v.toDouble(&numbers[size_t(r)]).failed();
         }
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        std::stable_sort(sorted_.begin(), sorted_.end(), [&](int a, int b) {
             const auto key = [&](int r) { return std::pair(!empty[size_t(r)], empty[size_t(r)] ? 0.0 : numbers[size_t(r)]); };
             return ascending ? key(a) < key(b) : key(b) < key(a);
         });
@@ -209,7 +298,7 @@ void RecordsetModel::applySort()
     keys.reserve(size_t(count));
     for (int r = 0; r < count; ++r)
         keys.push_back(collator.sortKey(displayText(r, sortColumn_)));
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+    std::stable_sort(sorted_.begin(), sorted_.end(), [&](int a, int b) {
         const int c = keys[size_t(a)].compare(keys[size_t(b)]);
         return ascending ? c < 0 : c > 0;
     });

@@ -1,13 +1,16 @@
 #pragma once
 // An item model over a recordset of the data-access layer: the grid shows the
 // rows where they are held (nothing is copied), in the columns the form
-// configures, sorted by the display text of one column.
+// configures, sorted by the display text of one column and narrowed by the
+// texts of the grid's filter row.
 #include "platform/db/recordset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +58,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     void clearSort();
+    // The filter row: a row is shown when, for every column with a text, the
+    // column's filter text holds it, letter case ignored. Kept when another
+    // recordset is bound, as the sort order is.
+    void setColumnFilter(int column, const QString& text);
+    void clearFilters();
+    // Tells the views (and the filters) that a row's values changed in the recordset.
+    void rowChanged(int row);
+    QString columnFilter(int column) const { return filters_.value(column); }
     int sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }
 
@@ -62,7 +73,7 @@ public:
     // for a field the recordset does not have.
     zel::Variant value(int row, const QString& field) const;
     QString text(int row, const QString& field) const;
-    int recordOf(int row) const { return order_.empty() ? row : order_[size_t(row)]; }
+    int recordOf(int row) const { return ordered_ ? order_[size_t(row)] : row; }
 
     // The first row, in the order shown, whose integer field holds the id; -1 when none.
     int findId(const QString& field, int32_t id) const;
@@ -71,14 +82,25 @@ public:
     // with the prefix (letter case counts); -1 when none.
     int findPrefix(const QString& field, const QString& prefix) const;
 
-private:
+protected:
+    // The text a column's filter looks in: the display text unless a model says otherwise.
+    virtual QString filterText(int record, int column) const { return displayText(record, column); }
     QString displayText(int record, int column) const;
+
+private:
     void applySort();
+    void applyFilter(bool narrowing);
+    // Re-arranges the shown rows, keeping the views' current rows on their records.
+    void relayout(const std::function<void()>& arrange);
 
     QList<GridColumn> columns_;
     QList<int> fieldOfColumn_;  // recordset field of each column, -1 when absent
     std::shared_ptr<zel::db::Recordset> recordset_;
-    std::vector<int> order_;  // record of each shown row; empty = the recordset's own order
+    std::vector<int> sorted_;  // every record in the sort order; empty = the recordset's own order
+    std::vector<int> order_;   // record of each shown row, when ordered_
+    bool ordered_ = false;     // sorted or filtered: rows go through order_
+    QHash<int, QString> filters_;                  // column -> text, lower case
+    mutable QHash<int, std::vector<QString>> filterTexts_;  // column -> lower-case text of each record
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     double viewingDate_ = 0;

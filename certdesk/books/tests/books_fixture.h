@@ -2,7 +2,7 @@
 // The books on a throw-away copy of the certificate test fixture, logged in
 // as the desk does it: the desk's login, the application role, GetEmployee.
 #include "certdesk/books/books.h"
-#include "certdesk/books/testing/desk_login.h"
+#include "certdesk/cert_connection.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/stored_proc.h"
@@ -28,6 +28,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace certdesk::books::testing {
 
+using certdesk::CertConnection;
+
 using namespace zel::widgets::testing;
 
 // Users of the fixture: login, password, level.
@@ -41,9 +43,9 @@ inline const FixtureUser kOperator{u"ivanova", u"Опер 1 ", AccessLevel::Oper
 inline const FixtureUser kConsultant{u"kons", u"Kons-2", AccessLevel::Consultant};
 
 // GetEmployee: the user's key, or 0 when the login is refused.
-inline int32_t Login(zel::db::Connection& connection, const QString& login, const QString& password)
+inline int32_t Login(CertConnection& connection, const QString& login, const QString& password)
 {
-    const auto employee = GetEmployee(connection, login, password);
+    const auto employee = connection.employee(login, password);
     return employee ? employee->id : 0;
 }
 
@@ -60,12 +62,11 @@ protected:
     void LogIn(const FixtureUser& user)
     {
         connection.open(database->connectionString(QStringLiteral("TVKUser"), QStringLiteral("Tvk5Spr8q")));
-        ActivateAppRole(connection);
         ASSERT_NE(Login(connection, QString::fromUtf16(user.login), QString::fromUtf16(user.password)), 0);
         access = user.access;
     }
 
-    BookContext Context() { return {connection, access, true, nullptr}; }
+    BookContext Context() { return {connection.connection(), access, true, nullptr}; }
 
     // Rows of a query run as the cluster's superuser, joined by "|" per row.
     QStringList Query(const QString& sql)
@@ -84,7 +85,7 @@ protected:
     }
 
     std::unique_ptr<zel::db::testing::ScratchDatabase> database;
-    zel::db::Connection connection;
+    CertConnection connection;  // as the desk logs in: its role, then the user
     AccessLevel access = AccessLevel::Administrator;
 };
 

@@ -4,10 +4,10 @@
 //   ZEL_BOOKS_CONNECTION="Data Source=...;Initial Catalog=...;User ID=TVKUser;Password=..."
 //   ZEL_BOOKS_LOGIN=admin ZEL_BOOKS_PASSWORD=... books_screenshots OUT_DIR
 //
-// Logs in as the desk does (application role, GetEmployee). Exit status 0
+// Logs in as the desk does (its application role from the settings, GetEmployee). Exit status 0
 // when every window was seen and saved.
 #include "certdesk/books/books.h"
-#include "certdesk/books/testing/desk_login.h"
+#include "certdesk/cert_connection.h"
 
 #include "platform/db/connection.h"
 #include "platform/widgets/testing/modal_script.h"
@@ -69,15 +69,12 @@ int main(int argc, char** argv)
     }
     g_outDir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(g_outDir);
-    zel::db::Connection connection;
+    certdesk::CertConnection connection;
     int access = -1;
     try {
         connection.open(qEnvironmentVariable("ZEL_BOOKS_CONNECTION"));
-        certdesk::books::testing::ActivateAppRole(
-            connection, qEnvironmentVariable("ZEL_BOOKS_APPROLE", QStringLiteral("Velmora")),
-            qEnvironmentVariable("ZEL_BOOKS_APPROLE_PASSWORD", QStringLiteral("bxlokun")));
-        const auto employee = certdesk::books::testing::GetEmployee(
-            connection, qEnvironmentVariable("ZEL_BOOKS_LOGIN"), qEnvironmentVariable("ZEL_BOOKS_PASSWORD"));
+        const auto employee =
+            connection.employee(qEnvironmentVariable("ZEL_BOOKS_LOGIN"), qEnvironmentVariable("ZEL_BOOKS_PASSWORD"));
         access = employee ? employee->access : -1;
     } catch (const zel::ComError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
@@ -87,7 +84,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "login refused\n");
         return 1;
     }
-    const BookContext context{connection, AccessLevel(access), true, nullptr};
+    const BookContext context{connection.connection(), AccessLevel(access), true, nullptr};
     QStringList problems;
     const auto run = [&](ModalScript& script, const std::function<void()>& open) {
         open();

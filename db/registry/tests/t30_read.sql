@@ -1,6 +1,10 @@
 -- Single-object reads, identifiers, codes and checks.
-SELECT plan(31);
+SELECT plan(32);
 SELECT lives_ok($$SELECT * FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true)$$, 'activated');
+
+-- a district's own chain as the session's first full identifier (nothing cached yet)
+SELECT is((SELECT "AdrID" FROM zel.adrGetFullAdrId(codeup => 'c643r34t001d02')), 'c643r34t001d02i004',
+          'full identifier of a district, first in the session');
 
 -- an element by id, by codes, and not found
 SELECT is((SELECT row("id_elemAdr", "CodeUp", "CodeAdr", "AdrId", "id_level", naim, "OrgAward", "NumAward", "DateAward", "id_attr", "Comment")::text

@@ -1,12 +1,15 @@
 // The item model over recordsets: the Russian sort of the display text, the
 // search by prefix, liquidated rows, and the grid's current row kept across
-// a re-sort.
+// a re-sort, the filter row.
 #include "platform/widgets/testing/gui_application.h"
 
 #include "platform/widgets/data_grid.h"
+#include "platform/widgets/filter_row.h"
 #include "platform/widgets/recordset_model.h"
 
 #include "platform/com/ole_date.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +136,43 @@ TEST(RecordsetModel, GridKeepsItsCurrentElementWhenResortedAndStartsOnTheFirstRo
     EXPECT_GT(moves, 0);
     model.close();
     EXPECT_EQ(grid.currentRow(), -1);
+}
+
+TEST(RecordsetModel, FilterRowNarrowsByEveryColumnIgnoringCaseAndKeepsTheSortAndTheCurrentRow)
+{
+    zel::widgets::testing::GuiApplication();
+    RecordsetModel model;
+    StreetModel(model).sort(1, Qt::AscendingOrder);
+    DataGrid grid(&model);
+    FilterRow row(&grid);
+    grid.setCurrentRow(model.findId(QStringLiteral("id_elemAdr"), 3));  // Ёлочная, liquidated
+    struct Step {
+        int column;
+        const char* text;  // typed into that column's field
+        QStringList shown;
+        int current;       // id_elemAdr of the current row, 0 for none, -1 not looked at
+    } const steps[] = {
+        {1, "ё", {"ёлочная", "Ёлочная"}, 3},
+        {1, "ЁЛО", {"ёлочная", "Ёлочная"}, 3},          // letter case ignored, narrowing
+        {2, "2010", {"Ёлочная"}, 3},                      // and the date column's display text
+        {1, "", {"Ёлочная"}, 3},
+        {2, "", {"Абрикосовая", "ёлочная", "Ёлочная", "Жукова", "Ленина", "Zoo"}, 3},
+        {1, "ова", {"Абрикосовая", "Жукова"}, -1},         // the current row filtered away
+        {1, "нет такой", {}, 0},
+        {1, "о", {"Абрикосовая", "ёлочная", "Ёлочная", "Жукова"}, -1},  // widening again; Latin "Zoo" has no Cyrillic "о"
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.column) + " " + s.text);
+        row.field(s.column)->setText(QString::fromUtf8(s.text));
+        EXPECT_EQ(Shown(model), s.shown);
+        if (s.current >= 0)
+            EXPECT_EQ(model.idAt(grid.currentRow(), QStringLiteral("id_elemAdr")), s.current);
+    }
+    // A new list keeps the filter; the sort order still applies under it.
+    model.setRecordset(Streets());
+    EXPECT_EQ(Shown(model), QStringList({"Абрикосовая", "ёлочная", "Ёлочная", "Жукова"}));
+    model.sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(Shown(model), QStringList({"Жукова", "Ёлочная", "ёлочная", "Абрикосовая"}));
+    row.clear();
+    EXPECT_EQ(model.rowCount(), 6);
 }

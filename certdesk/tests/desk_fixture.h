@@ -1,0 +1,146 @@
+#pragma once
+// The desk on copies of both fixture databases, logged in through its own
+// login dialog answered by the modal-window driver.
+#include "certdesk/desk_session.h"
+#include "certdesk/main_window.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/testing/scratch_database.h"
+#include "platform/settings/testing/test_folder.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/testing/gui_application.h"
+#include "platform/widgets/testing/modal_script.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace certdesk::test_support {
+
+
+using zel::db::testing::ScratchDatabase;
+using zel::widgets::testing::Child;
+using zel::widgets::testing::ModalScript;
+
+inline const QString kLoginTitle = QStringLiteral("Регистрация пользователя");
+
+inline QSettings& settings()
+{
+    static QSettings s(QStringLiteral("TVK"), QStringLiteral("ZEL"));
+    s.sync();
+    return s;
+}
+
+// Presses the button of a message box whose text is given.
+inline ModalScript::Action answer(QMessageBox::StandardButton button, QStringList* texts = nullptr)
+{
+    return [button, texts](QDialog* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (texts)
+            texts->append(box->text());
+        box->button(button)->click();
+    };
+}
+
+class Desk : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!zel::db::testing::testClusterAvailable())
+            return;
+        zel::testing::TestFolder();
+        zel::widgets::testing::GuiApplication();
+        qputenv("ZEL_PGHOST", qgetenv("ZEL_TEST_PGHOST"));
+    }
+
+    void SetUp() override
+    {
+        ZEL_SKIP_WITHOUT_TEST_CLUSTER();
+        settings().clear();
+        registry_ = std::make_unique<ScratchDatabase>(QStringLiteral("zel_cert_registry"));
+        cert_ = std::make_unique<ScratchDatabase>(QStringLiteral("zel_cert_fixture"));
+        sql_.open(cert_->connectionString());
+    }
+
+    void TearDown() override
+    {
+        window_.reset();
+        session_.reset();
+        sql_.close();
+    }
+
+    QString server() const { return QStringLiteral("(local),") + qEnvironmentVariable("ZEL_TEST_PGPORT"); }
+
+    ModalScript::Action fillLogin(const QString& user, const QString& password, const QString& certDb = {})
+    {
+        return [=, this](QDialog* dialog) {
+            Child<QLineEdit>(dialog, QStringLiteral("user"))->setText(user);
+            Child<QLineEdit>(dialog, QStringLiteral("password"))->setText(password);
+            Child<QLineEdit>(dialog, QStringLiteral("adrServer"))->setText(server());
+            Child<QLineEdit>(dialog, QStringLiteral("adrDatabase"))->setText(registry_->name());
+            Child<QLineEdit>(dialog, QStringLiteral("sprServer"))->setText(server());
+            Child<QLineEdit>(dialog, QStringLiteral("sprDatabase"))->setText(certDb.isEmpty() ? cert_->name() : certDb);
+            zel::widgets::testing::ClickButton(dialog, QStringLiteral("ok"));
+        };
+    }
+
+    // A logged-in window with the whole register shown.
+    MainWindow& open(const QString& user, const QString& password)
+    {
+        session_ = std::make_unique<DeskSession>();
+        window_ = std::make_unique<MainWindow>(*session_);
+        ModalScript script;
+        script.on(kLoginTitle, fillLogin(user, password));
+        EXPECT_TRUE(session_->login(window_.get())) << script.pending().toStdString();
+        window_->start();
+        window_->show();
+        Child<QCheckBox>(window_.get(), QStringLiteral("dateFromOn"))->setChecked(false);
+        Child<QCheckBox>(window_.get(), QStringLiteral("dateToOn"))->setChecked(false);
+        EXPECT_TRUE(window_->refresh());
+        return *window_;
+    }
+
+    QList<int> numbers() const
+    {
+        QList<int> out;
+        for (int r = 0; r < window_->model()->rowCount(); ++r)
+            out.append(window_->model()->value(r, QStringLiteral("a_regid")).toInt32Or(-1));
+        return out;
+    }
+
+    void goToNumber(int regid)
+    {
+        const int row = numbers().indexOf(regid);
+        ASSERT_GE(row, 0) << regid;
+        window_->grid()->setCurrentRow(row);
+    }
+    int currentNumber() const
+    {
+        return window_->model()->value(window_->grid()->currentRow(), QStringLiteral("a_regid")).toInt32Or(-1);
+    }
+
+    // "a_finished/a_payed" of a certificate as stored.
+    QString stored(int aId)
+    {
+        const zel::Variant id[] = {zel::Variant(aId)};
+        return sql_
+            .execute(QStringLiteral("SELECT a_finished::int || '/' || a_payed::int FROM spr.spravka WHERE a_id = $1::integer"), id)
+            .at(0, 0)
+            .toTextOr();
+    }
+
+    std::unique_ptr<ScratchDatabase> registry_;
+    std::unique_ptr<ScratchDatabase> cert_;
+    zel::db::Connection sql_;
+    std::unique_ptr<DeskSession> session_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace certdesk::test_support
