@@ -1,6 +1,7 @@
 // certdesk: the register of address certificates.
 #include "certdesk/desk_session.h"
 #include "certdesk/main_window.h"
+#include "certdesk/reports/desk_reports.h"
 
 #include "platform/com/status.h"
 #include "platform/widgets/message_boxes.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[])
             s.adrDbName = parser.value(registryDatabase);
         session.setLoginUser(parser.value(user));
         certdesk::MainWindow window(session);
+        certdesk::reports::AttachReports(window, session);
         if (!session.login(&window))
             return 0;
         window.start();
