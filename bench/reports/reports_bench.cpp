@@ -6,11 +6,13 @@
 // shown window, the statement of a year to its preview.
 //
 // Usage: bench_reports --registry DB --certificates DB --street ADRID [--runs N]
+//                      [--cases list,notices,issued,buildings,statement]
 // The server is the local one of PGHOST (socket folder) and PGPORT.
 #include "certdesk/desk_session.h"
 #include "certdesk/main_window.h"
 #include "certdesk/reports/building_list.h"
 #include "certdesk/reports/desk_reports.h"
+#include "certdesk/reports/statement.h"
 
 #include "platform/com/class_registry.h"
 #include "platform/com/ole_date.h"
@@ -118,6 +120,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     zel::widgets::SetDocumentOpener(QStringLiteral("true"));
     QString registry, certificates, street;
+    QStringList cases{"list", "notices", "issued", "buildings", "statement"};
     int runs = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray option = argv[i];
@@ -130,6 +133,8 @@ int main(int argc, char** argv)
             street = value;
         else if (option == "--runs")
             runs = value.toInt();
+        else if (option == "--cases")
+            cases = value.split(u',');
     }
     qputenv("ZEL_PGHOST", qgetenv("PGHOST"));
     Bench bench;
@@ -140,6 +145,8 @@ int main(int argc, char** argv)
     std::printf("load average at start: %s\n", qPrintable(loadAverage()));
 
     for (const auto& [rows, target] : {std::pair{1000, 3.0}, std::pair{10000, 20.0}}) {
+        if (!cases.contains("list"))
+            break;
         bench.list(rows);
         std::vector<double> seconds;
         for (int run = 0; run < runs; ++run)
@@ -147,49 +154,74 @@ int main(int argc, char** argv)
         report(qPrintable(QStringLiteral("\"Список справок\", %1 rows, to the preview").arg(rows)), seconds, target);
     }
 
-    bench.list(500);
-    std::vector<double> notices;
-    for (int run = 0; run < runs; ++run) {
-        bench.window->refresh();  // the notices query the list again
-        notices.push_back(bench.toPreview("Уведомления", [](ModalScript& script) {
-            script.on(QStringLiteral("Справочник организаций"), [](QDialog* book) {
-                auto* grid = Child<QAbstractItemView>(book, QStringLiteral("grid"));
-                QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
-                ClickButton(book, QStringLiteral("btChoose"));
-            });
-        }));
+    if (cases.contains("notices")) {
+        bench.list(500);
+        std::vector<double> notices;
+        for (int run = 0; run < runs; ++run) {
+            bench.window->refresh();  // the notices query the list again
+            notices.push_back(bench.toPreview("Уведомления", [](ModalScript& script) {
+                script.on(QStringLiteral("Справочник организаций"), [](QDialog* book) {
+                    auto* grid = Child<QAbstractItemView>(book, QStringLiteral("grid"));
+                    const QPoint first = grid->visualRect(grid->model()->index(0, 0)).center();
+                    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, first);
+                    ClickButton(book, QStringLiteral("btChoose"));
+                });
+            }));
+        }
+        report("\"Уведомления\", 500 rows, to the preview (book included)", notices, 2.0);
     }
-    report("\"Уведомления\", 500 rows, to the preview (book included)", notices, 2.0);
 
-    bench.list(10000);
-    std::vector<double> issued;
+    if (cases.contains("issued")) {
+        bench.list(10000);
+        std::vector<double> issued;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            bench.window->command(QStringLiteral("Выданные справки"))->trigger();
+            issued.push_back(double(timer.nsecsElapsed()) / 1e9);
+        }
+        report("\"Выданные справки\", 10,000 rows, workbook written", issued, 5.0);
+    }
+
+    if (cases.contains("buildings")) {
+        std::vector<double> buildings;
+        int houses = 0;
+        for (int run = 0; run < runs; ++run) {
+            const ZelLib::IAddressPtr address = zel::create<ZelLib::Address>();
+            address.setAdrId(street);
+            address.setDateAdr(zel::Variant::fromDate(zel::oleToday()));
+            QElapsedTimer timer;
+            timer.start();
+            certdesk::reports::BuildingList list = certdesk::reports::readBuildings(
+                {bench.session.reestr(), bench.session.cert().connection(), bench.session.settings().adrType,
+                 bench.session.settings().defSepar},
+                address);
+            houses = list.rows->recordCount();
+            certdesk::reports::BuildingListWindow shown(std::move(list), true, bench.window.get());
+            shown.show();
+            QCoreApplication::processEvents();
+            buildings.push_back(double(timer.nsecsElapsed()) / 1e9);
+        }
+        report(qPrintable(QStringLiteral("\"Список зданий\", %1 houses, window shown").arg(houses)), buildings, 1.0);
+    }
+
+    if (!cases.contains("statement"))
+        return 0;
+
+    // The statement's data alone: the procedure's call and its rows as report data.
+    std::vector<double> data;
+    int certificates2025 = 0;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        bench.window->command(QStringLiteral("Выданные справки"))->trigger();
-        issued.push_back(double(timer.nsecsElapsed()) / 1e9);
+        const certdesk::reports::Statement statement = certdesk::reports::readStatement(
+            bench.session.cert().connection(), {QDate(2025, 1, 1), QDate(2025, 12, 31)},
+            bench.session.registryConnectionString());
+        certificates2025 = statement.rows->rowCount();
+        data.push_back(double(timer.nsecsElapsed()) / 1e9);
     }
-    report("\"Выданные справки\", 10,000 rows, workbook written", issued, 5.0);
-
-    std::vector<double> buildings;
-    int houses = 0;
-    for (int run = 0; run < runs; ++run) {
-        const ZelLib::IAddressPtr address = zel::create<ZelLib::Address>();
-        address.setAdrId(street);
-        address.setDateAdr(zel::Variant::fromDate(zel::oleToday()));
-        QElapsedTimer timer;
-        timer.start();
-        certdesk::reports::BuildingList list = certdesk::reports::readBuildings(
-            {bench.session.reestr(), bench.session.cert().connection(), bench.session.settings().adrType,
-             bench.session.settings().defSepar},
-            address);
-        houses = list.rows->recordCount();
-        certdesk::reports::BuildingListWindow shown(std::move(list), true, bench.window.get());
-        shown.show();
-        QCoreApplication::processEvents();
-        buildings.push_back(double(timer.nsecsElapsed()) / 1e9);
-    }
-    report(qPrintable(QStringLiteral("\"Список зданий\", %1 houses, window shown").arg(houses)), buildings, 1.0);
+    report(qPrintable(QStringLiteral("Statement of 2025, %1 certificates: SprRepDone1 to the data").arg(certificates2025)),
+           data, 1.0);
 
     std::vector<double> statement;
     for (int run = 0; run < runs; ++run) {
@@ -211,6 +243,6 @@ int main(int argc, char** argv)
         bench.window->command(QStringLiteral("Ведомость исполнения"))->trigger();
         statement.push_back(seconds);
     }
-    report("Statement of 2025, OK to the preview", statement, 1.0);
+    report("Statement of 2025, OK to the preview (all pages laid out)", statement, 1.0);
     return 0;
 }

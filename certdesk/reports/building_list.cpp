@@ -155,8 +155,13 @@ BuildingList readBuildings(const BuildingSource& source, const ZelLib::IAddressP
         const QString codeAdr = field("CodeAdr").toTextOr();
         const QString codeUp = field("CodeUp").toTextOr();
         const int level = field("LevelAdr").toInt32Or(ZelLib::levHome);
-        const QString code = reestr.GetFullAdrId(codeUp.trimmed() + codeAdr.trimmed(), ZelLib::enLevel(level));
-        errors.check();
+        // The registry's list brings each building's full identifier; asking
+        // GetFullAdrId building by building gives the same at a round trip each.
+        QString code = field("AdrId").toTextOr().trimmed();
+        if (code.isEmpty()) {
+            code = reestr.GetFullAdrId(codeUp.trimmed() + codeAdr.trimmed(), ZelLib::enLevel(level));
+            errors.check();
+        }
         auto date = [&](const char* name) {
             const double day = dayOf(field(name));
             return day > 0 ? zel::Variant::fromDate(day) : zel::Variant::null();

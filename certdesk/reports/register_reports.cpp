@@ -260,28 +260,34 @@ void RegisterReports::listToWorkbook()
     zel::widgets::ExportGrid(&window_, *window_.grid(), dialog.selectedFiles().first(), kNoSpreadsheet);
 }
 
-void RegisterReports::noticesToWorkbook()
+void RegisterReports::fillWorkbook(const QString& templateName, const ListRows& list,
+                                   std::initializer_list<const char*> fields,
+                                   const std::function<void(zel::workbook::Sheet&)>& titles)
 {
-    const auto list = listIn(ListForm::Notices);
-    if (!list)
-        return;
-    const auto district = districtOf(*list);
-    const zel::db::Recordset& rows = *list->rows;
+    const auto district = districtOf(list);
     try {
         zel::widgets::WaitCursor wait;
-        zel::workbook::Workbook book(workbookTemplate(QStringLiteral("Uvedom")));
+        zel::workbook::Workbook book(workbookTemplate(templateName));
         zel::workbook::Sheet& sheet = book.sheet(1);
+        if (titles)
+            titles(sheet);
         sheet.beginLines(21);
-        const LineColumns columns(rows, {"a_whomto", "a_object", "a_adrstr", "a_regid", "a_datereg", "a_prevAdr"});
+        const LineColumns columns(*list.rows, fields);
         Line line;
-        for (const int record : list->records) {
+        for (const int record : list.records) {
             columns.fill(line, record, district(record));
             sheet.appendLine(line);
         }
-        saveAndOpen(&window_, book, QStringLiteral("Uvedom"));
+        saveAndOpen(&window_, book, templateName);
     } catch (const zel::workbook::WorkbookError& e) {
         zel::widgets::ErrorBox(&window_, QString::fromUtf8(e.what()));
     }
+}
+
+void RegisterReports::noticesToWorkbook()
+{
+    if (const auto list = listIn(ListForm::Notices))
+        fillWorkbook(QStringLiteral("Uvedom"), *list, {"a_whomto", "a_object", "a_adrstr", "a_regid", "a_datereg", "a_prevAdr"});
 }
 
 void RegisterReports::issuedToWorkbook()
@@ -291,28 +297,17 @@ void RegisterReports::issuedToWorkbook()
     const auto list = listAsIs();
     if (!list)
         return;
-    const auto district = districtOf(*list);
-    const zel::db::Recordset& rows = *list->rows;
-    try {
-        zel::widgets::WaitCursor wait;
-        zel::workbook::Workbook book(workbookTemplate(QStringLiteral("ListSpr")));
-        zel::workbook::Sheet& sheet = book.sheet(1);
-        const CellValue title = sheet.value(15, 1);
-        const QString* own = std::get_if<QString>(&title);
-        sheet.setValue(15, 1, (own ? *own : QString()) + QStringLiteral(" с ") + wentBound(window_, "wentFrom")
-                                  + QStringLiteral(" по ") + wentBound(window_, "wentTo"));
-        sheet.beginLines(21);
-        const LineColumns columns(rows, {"a_whomto", "a_object", "a_adrstr", "a_regid", "a_datereg", "TypeRegName",
-                                         "a_prevAdr", "a_numschet", "a_dateschet", "a_went"});
-        Line line;
-        for (const int record : list->records) {
-            columns.fill(line, record, district(record));
-            sheet.appendLine(line);
-        }
-        saveAndOpen(&window_, book, QStringLiteral("ListSpr"));
-    } catch (const zel::workbook::WorkbookError& e) {
-        zel::widgets::ErrorBox(&window_, QString::fromUtf8(e.what()));
-    }
+    const QString period = QStringLiteral(" с ") + wentBound(window_, "wentFrom") + QStringLiteral(" по ")
+                         + wentBound(window_, "wentTo");
+    fillWorkbook(QStringLiteral("ListSpr"), *list,
+                 {"a_whomto", "a_object", "a_adrstr", "a_regid", "a_datereg", "TypeRegName", "a_prevAdr", "a_numschet",
+                  "a_dateschet", "a_went"},
+                 [&period](zel::workbook::Sheet& sheet) {
+                     // Row 15 keeps its own text, followed by the issue period of the filter.
+                     const CellValue title = sheet.value(15, 1);
+                     const QString* own = std::get_if<QString>(&title);
+                     sheet.setValue(15, 1, (own ? *own : QString()) + period);
+                 });
 }
 
 }  // namespace certdesk::reports

@@ -12,11 +12,13 @@
 #include "certdesk/reports/district_names.h"
 
 #include "platform/db/recordset.h"
+#include "platform/workbook/workbook.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,6 +66,11 @@ private:
     // The notices also get the recipients table (its one row: the recipients text).
     void printRegister(const QString& templateName, const ListRows& list, const QString* recipients = nullptr);
     QString pickRecipients(bool* chosen);
+    // The list into the workbook template from row 21, one boxed line per
+    // row: the first field, the district name, the other fields; `titles`
+    // writes the rows above first.
+    void fillWorkbook(const QString& templateName, const ListRows& list, std::initializer_list<const char*> fields,
+                      const std::function<void(zel::workbook::Sheet&)>& titles = {});
 
     MainWindow& window_;
     DeskSession& session_;

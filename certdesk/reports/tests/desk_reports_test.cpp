@@ -190,6 +190,14 @@ TEST_F(ReportsTest, BuildingsOfAStreetWithTheirCertificates)
     EXPECT_TRUE(lines.contains(QRegularExpression("^1\\|c643r34t001.*h0000001i004\\| № 9$"))) << lines.join("\n").toStdString();
     EXPECT_TRUE(lines.contains(QRegularExpression("^2\\|.*\\| № 10$"))) << lines.join("\n").toStdString();
 
+    // Each building's code is its full identifier as the registry gives it.
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        auto text = [&](const char* field) { return rows.at(r, rows.fieldIndex(field)).toTextOr(); };
+        EXPECT_EQ(text("Code"), session_->reestr().GetFullAdrId(text("CodeUp").trimmed() + text("CodeAdr").trimmed(),
+                                                                ZelLib::enLevel(rows.at(r, rows.fieldIndex("LevelAdr")).toInt32Or(0))))
+            << lines[r].toStdString();
+    }
+
     BuildingListWindow window(std::move(list), true, window_.get());
     window.show();
     const QString file = window.toWorkbook();
