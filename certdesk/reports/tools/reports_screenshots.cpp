@@ -136,9 +136,11 @@ int main(int argc, char** argv)
 
     ModalScript noticesBook;
     run("Уведомления в Excel", noticesBook);
-    Child<zel::widgets::NullableDateEdit>(&window, QStringLiteral("wentFrom"))->setDate(QDate(2025, 1, 1));
-    Child<zel::widgets::NullableDateEdit>(&window, QStringLiteral("wentTo"))->setDate(QDate(2025, 12, 31));
-    Child<QLineEdit>(&window, QStringLiteral("numTo"))->setText(QStringLiteral("2000"));
+    // The certificates issued in a month.
+    Child<zel::widgets::NullableDateEdit>(&window, QStringLiteral("wentFrom"))->setDate(QDate(2025, 3, 1));
+    Child<zel::widgets::NullableDateEdit>(&window, QStringLiteral("wentTo"))->setDate(QDate(2025, 3, 31));
+    Child<QLineEdit>(&window, QStringLiteral("numFrom"))->clear();
+    Child<QLineEdit>(&window, QStringLiteral("numTo"))->clear();
     window.refresh();
     ModalScript issued;
     run("Выданные справки", issued);
