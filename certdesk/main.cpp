@@ -2,6 +2,7 @@
 #include "certdesk/desk_session.h"
 #include "certdesk/editor/certificate_editor.h"
 #include "certdesk/main_window.h"
+#include "certdesk/reports/desk_reports.h"
 
 #include "platform/com/status.h"
 #include "platform/widgets/message_boxes.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
         window.setCertificateEditor([&session](QWidget* parent, int32_t key) {
             return certdesk::editor::EditCertificate(certdesk::editor::EditorContext::of(session), key, parent);
         });
+        certdesk::reports::AttachReports(window, session);
         if (!session.login(&window))
             return 0;
         window.start();

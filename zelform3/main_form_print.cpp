@@ -8,6 +8,7 @@
 #include "lists/registry_lists.h"
 #include "run_handler.h"
 
+#include "platform/files/file_names.h"
 #include "platform/widgets/message_boxes.h"
 #include "platform/widgets/workbook_export.h"
 
@@ -15,26 +16,13 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
-#include <QStandardPaths>
 #include <QToolButton>
 
 namespace ZelForm3 {
-namespace {
-
-// Where the filled lists go: the user's documents, else the temporary folder.
-QString ListFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QDir().mkpath(documents) ? documents : QDir::tempPath();
-}
-
-}  // namespace
-
 void TfrmMain::PrintShortList()
 {
     const QString fileName =
@@ -64,7 +52,7 @@ void TfrmMain::PrintList(PrintedList list)
     job.districtId = DistrictFilterRowId();
     job.rows = ShownRows();
     job.templateFolder = QCoreApplication::applicationDirPath();
-    job.outputFolder = ListFolder();
+    job.outputFolder = zel::files::documentsFolder();
     ListProgress progress;
     progress.step = [this](int row, int rows) {
         pbMain->setMaximum(rows);

@@ -4,6 +4,7 @@
 // an error box, and the form stays open as the handler left it.
 #include "platform/com/status.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/wait_cursor.h"
 
 #include <QApplication>
 
@@ -28,12 +29,6 @@ void RunHandler(QWidget* form, F&& body)
 }
 
 // The hourglass while a list loads.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using WaitCursor = zel::widgets::WaitCursor;
 
 }  // namespace ZelForm3

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <utility>
@@ -88,6 +89,21 @@ QString uniqueFileName(const QString& folder, const QString& storedName)
         if (!isPathTaken(dir.filePath(candidate)))
             return candidate;
     }
+}
+
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir().mkpath(documents) ? documents : QDir::tempPath();
+}
+
+QString timeStampedFileName(const QString& folder, const QString& baseName, const QDateTime& at, const QString& extension)
+{
+    const QString stem = baseName + at.toString(QStringLiteral(" yyyy-MM-dd HH-mm-ss"));
+    QString name = QDir(folder).filePath(stem + extension);
+    for (int copy = 2; isPathTaken(name); ++copy)
+        name = QDir(folder).filePath(stem + QStringLiteral(" (%1)").arg(copy) + extension);
+    return name;
 }
 
 }  // namespace zel::files

@@ -2,10 +2,10 @@
 
 #include "platform/com/class_registry.h"
 #include "platform/com/ole_date.h"
+#include "platform/files/file_names.h"
 #include "platform/workbook/workbook.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <optional>
 
@@ -137,7 +137,7 @@ public:
             result_.error = QString::fromUtf8(e.what());
         }
         result_.lines = sheet->lineCount();
-        const QString fileName = TimeStampedFileName(job_.outputFolder, templateName_, QDateTime::currentDateTime());
+        const QString fileName = zel::files::timeStampedFileName(job_.outputFolder, templateName_, QDateTime::currentDateTime());
         try {
             book->saveAs(fileName);
             result_.fileName = fileName;
@@ -195,15 +195,6 @@ QString HouseNumbers(const ListJob& job, const ListRow& row)
 }
 
 }  // namespace
-
-QString TimeStampedFileName(const QString& folder, const QString& baseName, const QDateTime& at)
-{
-    const QString stem = baseName + at.toString(QStringLiteral(" yyyy-MM-dd HH-mm-ss"));
-    QString name = QDir(folder).filePath(stem + QStringLiteral(".xlsx"));
-    for (int copy = 2; QFileInfo::exists(name); ++copy)
-        name = QDir(folder).filePath(stem + QStringLiteral(" (%1).xlsx").arg(copy));
-    return name;
-}
 
 ListResult BuildStreetList(const ListJob& job, bool withHouseNumbers, const ListProgress& progress)
 {

@@ -10,7 +10,6 @@
 
 #include "ZelLib_tlb.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QVector>
 
@@ -47,9 +46,5 @@ struct ListResult {
 ListResult BuildStreetList(const ListJob& job, bool withHouseNumbers, const ListProgress& progress = {});
 // One line per house of each row; a row without houses takes one line.
 ListResult BuildHouseList(const ListJob& job, const ListProgress& progress = {});
-
-// "<folder>/<base> 2026-12-15 10-05-07.xlsx"; " (2)", " (3)" … before the
-// extension when a file of that name exists.
-QString TimeStampedFileName(const QString& folder, const QString& baseName, const QDateTime& at);
 
 }  // namespace ZelForm3

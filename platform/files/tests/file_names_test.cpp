@@ -68,3 +68,15 @@ TEST(FileNames, UniqueNamesNumberTheCopies)
     EXPECT_TRUE(second.endsWith(" (2).docx")) << second.toStdString();
     EXPECT_LE(second.toUtf8().size(), 255);
 }
+
+TEST(FileNames, TimeStampedNamesNeverReplaceAFile)
+{
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/отчёты.2024-XXXXXX"));
+    const QDateTime at(QDate(2026, 12, 15), QTime(10, 5, 7));
+    const QString first = timeStampedFileName(folder.path(), "ListStr2", at);
+    EXPECT_EQ(first, folder.path() + "/ListStr2 2026-12-15 10-05-07.xlsx");
+    QFile(first).open(QIODevice::WriteOnly);
+    EXPECT_EQ(timeStampedFileName(folder.path(), "ListStr2", at), folder.path() + "/ListStr2 2026-12-15 10-05-07 (2).xlsx");
+    EXPECT_EQ(timeStampedFileName(folder.path(), "Уведомления", at, ".pdf"),
+              folder.path() + "/Уведомления 2026-12-15 10-05-07.pdf");
+}

@@ -271,15 +271,5 @@ TEST_F(RegistryListsTest, BadTemplatesAndFoldersEndWithAClearErrorAndNoWorkbook)
     EXPECT_TRUE(result.error.contains("не записан")) << result.error.toStdString();
 }
 
-TEST(ListFileNameTest, TimeStampedNamesNeverReplaceAFile)
-{
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/отчёты.2024-XXXXXX"));
-    const QDateTime at(QDate(2026, 12, 15), QTime(10, 5, 7));
-    const QString first = TimeStampedFileName(folder.path(), "ListStr2", at);
-    EXPECT_EQ(first, folder.path() + "/ListStr2 2026-12-15 10-05-07.xlsx");
-    QFile(first).open(QIODevice::WriteOnly);
-    EXPECT_EQ(TimeStampedFileName(folder.path(), "ListStr2", at), folder.path() + "/ListStr2 2026-12-15 10-05-07 (2).xlsx");
-}
-
 }  // namespace
 }  // namespace ZelForm3
