@@ -3,6 +3,7 @@
 #include "about_box.h"
 #include "atribut.h"
 #include "browser_start.h"
+#include "editors/editor_actions.h"
 #include "glob_var.h"
 #include "main_form.h"
 #include "org.h"
@@ -29,6 +30,7 @@ zel::Status RequireWindows()
 TZel_Forms::TZel_Forms()
 {
     ObjectCreated();
+    RegisterElementEditors();
 }
 
 TZel_Forms::~TZel_Forms()

@@ -31,6 +31,10 @@ struct IRegistryTransaction : zel::IUnknown {
     virtual zel::Status CommitTransaction() = 0;    // fails without one, or when it failed (then rolled back)
     virtual zel::Status RollbackTransaction() = 0;  // nothing to do without one
     virtual zel::Status get_TransactionState(enTransactionState* result) = 0;
+    // Locks the element's row until the transaction ends (a colleague's
+    // write of it waits), so that what is read of it afterwards stays as
+    // read. Fails without an open transaction or for an unknown element.
+    virtual zel::Status LockElement(int32_t id_ElemAdr) = 0;
 
 protected:
     ~IRegistryTransaction() = default;
