@@ -22,12 +22,21 @@ QString NameKey(const QString& name)
     return key;
 }
 
+// The type of a house's litera or building as a list row holds it (one
+// lower than the element's, none as Null) matches the element's.
+bool SameHouseMark(const zel::Variant& rowType, const zel::Variant& rowText, int type, const QString& text)
+{
+    if (type == 0)
+        return rowType.isNull();
+    return !rowType.isNull() && rowType.toInt32Or(-1) == type - 1 && NameKey(rowText.toTextOr()) == NameKey(text);
+}
+
 }  // namespace
 
 bool DuplicateExists(const ZelLib::IAdrReestrPtr& registry, const ZelLib::IObjectsClassPtr& element)
 {
     const int level = element.LevelAdr();
-    if (level == ZelLib::levStreet || level == ZelLib::levHome)
+    if (level == ZelLib::levStreet)
         return !registry.CheckObject(element.get());
     ZelLib::IObjectsClassPtr pattern = zel::create<ZelLib::ObjectsClass>();
     pattern.setCodeUp(element.CodeUp());
@@ -38,13 +47,20 @@ bool DuplicateExists(const ZelLib::IAdrReestrPtr& registry, const ZelLib::IObjec
     zel::db::copyRecordsetToDataSet(registry.rsElemAdr().get(), rows);
     const QString key = NameKey(element.Naim());
     const int32_t attr = element.Attr().id_object();
+    const ZelLib::IHomePtr house = level == ZelLib::levHome ? ZelLib::IHomePtr(element.query<ZelLib::IHome>()) : nullptr;
     for (int row = 0; rows.isOpen() && row < rows.recordCount(); ++row) {
-        if (ValueAt(rows, row, QStringLiteral("id_elemAdr")).toInt32Or(0) == element.id_object() ||
-            DateOf(ValueAt(rows, row, QStringLiteral("DateLikv"))) != 0)
+        const auto value = [&](const char* field) { return ValueAt(rows, row, QLatin1String(field)); };
+        if (value("id_elemAdr").toInt32Or(0) == element.id_object() || DateOf(value("DateLikv")) != 0)
             continue;
-        if (NameKey(ValueAt(rows, row, QStringLiteral("Naim")).toTextOr()) == key &&
-            ValueAt(rows, row, QStringLiteral("id_attr")).toInt32Or(0) == attr)
+        if (NameKey(value("Naim").toTextOr()) != key)
+            continue;
+        if (house) {
+            if (SameHouseMark(value("LiteraType"), value("Litera"), house.LiteraType(), house.Litera()) &&
+                SameHouseMark(value("BuildType"), value("Building"), house.BuildType(), house.Building()))
+                return true;
+        } else if (value("id_attr").toInt32Or(0) == attr) {
             return true;
+        }
     }
     return false;
 }

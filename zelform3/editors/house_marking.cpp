@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -65,14 +66,14 @@ TfrmIndex::TfrmIndex(TfrmMain& browser) : QDialog(&browser, Qt::Tool | Qt::Windo
         if (isVisible())
             Toggle(index.row());
     });
-    browser_.SetRowMarks([this](int32_t id) { return isVisible() && marked_.count(id) > 0; });
+    // The browser may outlive the tool and the tool go with the browser.
+    browser_.SetRowMarks([tool = QPointer<TfrmIndex>(this)](int32_t id) {
+        return tool && tool->isVisible() && tool->marked_.count(id) > 0;
+    });
     zel::widgets::ApplyVisualStyle(this, Glob().styleXP);
 }
 
-TfrmIndex::~TfrmIndex()
-{
-    browser_.SetRowMarks({});
-}
+TfrmIndex::~TfrmIndex() = default;
 
 void TfrmIndex::Toggle(int row)
 {
