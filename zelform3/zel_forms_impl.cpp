@@ -1,5 +1,7 @@
 #include "zel_forms_impl.h"
 
+#include "reorg/reorg_actions.h"
+
 #include "about_box.h"
 #include "atribut.h"
 #include "browser_start.h"
@@ -30,6 +32,7 @@ zel::Status RequireWindows()
 TZel_Forms::TZel_Forms()
 {
     ObjectCreated();
+    InstallReorganisationActions();
     RegisterElementEditors();
 }
 

@@ -119,6 +119,8 @@ protected:
         return admin_.execute(statement);
     }
     QString SqlText(const QString& statement) { return Sql(statement).value(0).toTextOr(); }
+    // For a test that makes its database anew.
+    void CloseSql() { admin_.close(); }
 
     // An address read from its identifier (none for an empty text).
     ZelLib::IAddressPtr AddressOf(const QString& adrId)

@@ -21,6 +21,14 @@ zel::Status TAdrReestr::BeginTransaction()
     });
 }
 
+zel::Status TAdrReestr::BeginSnapshotTransaction()
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.BeginSnapshotTransaction"));
+        dm_.ZelConnect.begin(zel::db::Connection::Isolation::RepeatableRead);
+    });
+}
+
 zel::Status TAdrReestr::CommitTransaction()
 {
     return zel::guarded([&] {

@@ -31,6 +31,12 @@ struct IRegistryTransaction : zel::IUnknown {
     virtual zel::Status CommitTransaction() = 0;    // fails without one, or when it failed (then rolled back)
     virtual zel::Status RollbackTransaction() = 0;  // nothing to do without one
     virtual zel::Status get_TransactionState(enTransactionState* result) = 0;
+    // As BeginTransaction, for an action that checks what it is about to
+    // change: every call sees the registry as at the transaction's first call
+    // (read what the clerk saw again and compare), and a write to an element
+    // another connection changed since then fails instead of overwriting it
+    // (SQLSTATE 40001), so of two clerks changing one element only one wins.
+    virtual zel::Status BeginSnapshotTransaction() = 0;
     // Locks the element's row until the transaction ends (a colleague's
     // write of it waits), so that what is read of it afterwards stays as
     // read. Fails without an open transaction or for an unknown element.

@@ -1,0 +1,146 @@
+#include "reorg_actions.h"
+
+#include "history_view.h"
+#include "p_adr.h"
+#include "union_ea.h"
+
+#include "zelform3/main_form.h"
+#include "zelform3/resubordination/code_chain.h"
+#include "zelform3/resubordination/move_element.h"
+
+#include "platform/com/class_registry.h"
+#include "platform/com/ole_date.h"
+#include "platform/widgets/message_boxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+#include <optional>
+
+namespace ZelForm3 {
+namespace {
+
+using zel::widgets::ErrorBox;
+using zel::widgets::InfoBox;
+
+void ReaddressCurrent(TfrmMain& browser)
+{
+    const PathEntry row = browser.CurrentRow();
+    if (row.id == 0)
+        return;
+    const ZelLib::IAdrReestrPtr& registry = browser.Registry();
+    ZelLib::IAddressPtr old = zel::create<ZelLib::Address>();
+    old.setAdrId(registry.GetFullAdrId(row.codeUp + row.codeAdr, ZelLib::enLevel(browser.Level())));
+    // The house as it stood: the day after its award, else today while it
+    // lives, else the day before its liquidation.
+    const double day = row.dateAward > 0 ? row.dateAward + 1 : row.dateLikv > 0 ? row.dateLikv - 1 : zel::oleToday();
+    old.setDateAdr(zel::Variant::fromDate(day));
+    registry.GetAddress(old.get(), zel::VFalse);
+    TfrmP_Adres dialog(registry, TfrmP_Adres::Mode::Readdressing, &browser);
+    dialog.SetOldAddress(old);
+    dialog.exec();
+    browser.ReloadList(browser.Path().back().id);
+}
+
+void ReorganiseUnderCurrent(TfrmMain& browser)
+{
+    const PathEntry row = browser.CurrentRow();
+    const ZelLib::IAdrReestrPtr& registry = browser.Registry();
+    TfrmUnionEA dialog(registry, registry.GetFullAdrId(row.codeUp, ZelLib::levNone), &browser);
+    if (dialog.exec() == QDialog::Accepted)
+        browser.ReloadList(row.id);
+}
+
+void ShowHistory(TfrmMain& browser)
+{
+    const PathEntry row = browser.CurrentRow();
+    if (row.id == 0)
+        return;
+    TfrmHistory view(browser.Registry(), row.id, &browser);
+    view.exec();
+}
+
+// The new superior chosen in the address dialog, asked again until its
+// level fits or the clerk cancels.
+std::optional<ChosenSuperior> ChooseSuperior(TfrmMain& browser, int level, const ZelLib::IAddressPtr& start)
+{
+    const ZelLib::IAdrReestrPtr& registry = browser.Registry();
+    for (;;) {
+        ZelLib::IZelVisioPtr dialog = zel::create<ZelLib::ZelVisio>();
+        dialog.setAddress(start.get());
+        dialog.setAdrReestr(registry.get());
+        dialog.setIsStyleXP(zel::VTrue);
+        dialog.setMaxLevel(ZelLib::enLevel(browser.Level() - 10));
+        if (!dialog.DlgAddress(zel::VTrue))
+            return std::nullopt;
+        try {
+            ChosenSuperior superior = SuperiorOf(registry, dialog.Address());
+            if (SuperiorAllowed(level, superior.level))
+                return superior;
+        } catch (const ChangeRefused&) {
+        }
+        QMessageBox::information(&browser, QApplication::applicationName(), QStringLiteral("Не верно выбран новый уровень адреса!"));
+    }
+}
+
+void SubordinateCurrent(TfrmMain& browser)
+{
+    const PathEntry row = browser.CurrentRow();
+    if (row.id == 0)
+        return;
+    const ZelLib::IAdrReestrPtr& registry = browser.Registry();
+    const int level = LevelOfCode(row.codeUp + row.codeAdr);
+    ZelLib::IAddressPtr start = zel::create<ZelLib::Address>();
+    start.setAdrId(registry.GetFullAdrId(row.codeUp, ZelLib::levNone));
+    registry.GetAddress(start.get(), zel::VFalse);
+    const std::optional<ChosenSuperior> superior = ChooseSuperior(browser, level, start);
+    if (!superior)
+        return;
+    // The decree window stays with the browser and keeps what was typed.
+    auto* decreeDialog = browser.findChild<TfrmP_Adres*>(QStringLiteral("frmMoveDecree"));
+    if (!decreeDialog) {
+        decreeDialog = new TfrmP_Adres(registry, TfrmP_Adres::Mode::MoveDecree, &browser);
+        decreeDialog->setObjectName(QStringLiteral("frmMoveDecree"));
+    }
+    if (decreeDialog->exec() != QDialog::Accepted)
+        return;
+    const Decree decree = decreeDialog->decree();
+    const QString failed = QStringLiteral("Переподчинение не выполнено, ничего не изменено.\n");
+    try {
+        const MovePlan plan = PlanMove(registry, {row.id, level}, *superior, decree);
+        if (plan.duplicate && !zel::widgets::ConfirmBox(&browser, QStringLiteral("Такой объект уже есть. Сохранить?")))
+            return;
+        // The browser takes no input while the move runs; "Отмена" rolls it back.
+        QProgressDialog progress(QStringLiteral("Переподчинение..."), QStringLiteral("Отмена"), 0, 0, &browser);
+        progress.setObjectName(QStringLiteral("pdMove"));
+        progress.setWindowTitle(QStringLiteral("Переподчинение"));
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(300);
+        CarryOutMove(registry, plan, decree, [&](int moved, const QString& element) {
+            progress.setLabelText(QStringLiteral("Перенесено элементов: %1\n%2").arg(moved).arg(element));
+            QApplication::processEvents();
+            if (progress.wasCanceled())
+                throw ChangeCancelled();
+        });
+    } catch (const ChangeCancelled&) {
+        InfoBox(&browser, QStringLiteral("Переподчинение отменено, ничего не изменено."));
+        return;
+    } catch (const ChangeRefused& refused) {
+        ErrorBox(&browser, failed + refused.message());
+        return;
+    }
+    browser.ReloadList(browser.Path().back().id);
+}
+
+}  // namespace
+
+void InstallReorganisationActions()
+{
+    SetBrowserActionHandler(BrowserAction::Readdress, ReaddressCurrent);
+    SetBrowserActionHandler(BrowserAction::Reorganize, ReorganiseUnderCurrent);
+    SetBrowserActionHandler(BrowserAction::History, ShowHistory);
+    SetBrowserActionHandler(BrowserAction::Subordinate, SubordinateCurrent);
+}
+
+}  // namespace ZelForm3
