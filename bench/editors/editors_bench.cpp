@@ -70,8 +70,10 @@ int Run(const QString& database, int runs, int renames)
     fields.server = Env("PGHOST", QStringLiteral("(local)"));
     fields.port = Env("PGPORT", QStringLiteral("5432"));
     fields.database = database;
+    fields.integratedSecurity = true;
     zel::db::Connection admin;
     admin.open(zel::db::buildConnectionString(fields));
+    fields.integratedSecurity = false;
     fields.login = Env("ZEL_CLIENT_LOGIN", QStringLiteral("zelClient"));
     fields.password = Env("ZEL_CLIENT_PASSWORD", QStringLiteral("Wq4tNo8Ld"));
     ZelLib::IAdrReestrPtr registry = zel::create<ZelLib::AdrReestr>();
