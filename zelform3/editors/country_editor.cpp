@@ -64,11 +64,7 @@ TfrmCountry::TfrmCountry(QWidget* owner, EditorSetup setup)
     body->addWidget(AwardGroup());
     body->addWidget(LikvGroup(true));
     body->addWidget(PreviousGroup());
-    comment_ = TextEdit("mContent", 250);
-    comment_->setMaximumHeight(60);
-    auto* commentForm = new QFormLayout;
-    commentForm->addRow(QStringLiteral("Примечание"), comment_);
-    body->addLayout(commentForm);
+    body->addLayout(CommentRow("mContent"));
     body->addWidget(ButtonsRow());
     Fill();
     resize(520, sizeHint().height());

@@ -238,6 +238,15 @@ QWidget* TfrmElementEditor::PreviousGroup()
     return group;
 }
 
+QLayout* TfrmElementEditor::CommentRow(const char* name)
+{
+    comment_ = TextEdit(name, 250);
+    comment_->setMaximumHeight(60);
+    auto* row = new QFormLayout;
+    row->addRow(QStringLiteral("Примечание"), comment_);
+    return row;
+}
+
 QWidget* TfrmElementEditor::ButtonsRow()
 {
     auto* box = new QWidget(this);

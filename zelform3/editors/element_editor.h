@@ -20,6 +20,7 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -89,6 +90,7 @@ protected:
     QWidget* LikvGroup(bool withChildren);
     QWidget* PreviousGroup();
     QWidget* ButtonsRow();
+    QLayout* CommentRow(const char* name);  // "Примечание": makes comment_
     QComboBox* ledAttr;
     QPlainTextEdit* comment_ = nullptr;  // mContent or mmComment, made by the editor
     QCheckBox* actual = nullptr;         // "Проект": street and house editors

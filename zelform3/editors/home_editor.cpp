@@ -87,11 +87,7 @@ TfrmHome::TfrmHome(QWidget* owner, EditorSetup setup)
     decrees->addWidget(LikvGroup(false));
     body->addLayout(decrees);
     body->addWidget(PreviousGroup());
-    comment_ = TextEdit("mContent", 250);
-    comment_->setMaximumHeight(60);
-    auto* commentForm = new QFormLayout;
-    commentForm->addRow(QStringLiteral("Примечание"), comment_);
-    body->addLayout(commentForm);
+    body->addLayout(CommentRow("mContent"));
     body->addWidget(ButtonsRow());
     connect(cbtype_corpus, &QComboBox::currentIndexChanged, this, [this] { MarkMissing(cbtype_corpus, false); });
     connect(cbtype_building, &QComboBox::currentIndexChanged, this, [this] { MarkMissing(cbtype_building, false); });

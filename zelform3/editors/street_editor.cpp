@@ -67,11 +67,7 @@ TfrmStreet::TfrmStreet(QWidget* owner, EditorSetup setup)
     decrees->addWidget(LikvGroup(true));
     body->addLayout(decrees);
     body->addWidget(PreviousGroup());
-    comment_ = TextEdit("mmComment", 250);
-    comment_->setMaximumHeight(60);
-    auto* commentForm = new QFormLayout;
-    commentForm->addRow(QStringLiteral("Примечание"), comment_);
-    body->addLayout(commentForm);
+    body->addLayout(CommentRow("mmComment"));
     body->addWidget(ButtonsRow());
 
     // Outside a city there are no districts to lie in.
