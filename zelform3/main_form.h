@@ -81,6 +81,9 @@ public:
     void StartAction(BrowserAction action);
 
     zel::widgets::DataGrid* grid() const { return cxvLevel; }
+    // Houses marked by the marking tool are shown blue (an empty function:
+    // none).
+    void SetRowMarks(std::function<bool(int32_t id)> marked);
 
     // "Печать": the printed lists (main_form_print.cpp).
     enum class PrintedList { Elements, ElementsWithHouses, Houses };
@@ -158,6 +161,7 @@ private:
         int act = -1;
         int truthLevel = -1;
     } colourFields_;  // fields of the list that colour its rows
+    std::function<bool(int32_t id)> rowMarked_;
     zel::widgets::RecordsetModel ADORajon;   // districts of the filter
     zel::widgets::RecordsetModel ADOr;       // districts of the current row
 

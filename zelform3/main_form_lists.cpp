@@ -160,6 +160,8 @@ QColor TfrmMain::RowColour(int row) const
     if (DateOf(value(colourFields_.dateLikv)) != 0)
         return Qt::red;
     const int level = Level();
+    if (level == ZelLib::levHome && rowMarked_ && rowMarked_(ADOLevel1.idAt(row, kId)))
+        return Qt::blue;
     if (level >= ZelLib::levSettlement) {
         const zel::Variant act = value(colourFields_.act);
         if (!act.isNull() && act.toInt32Or(1) == 0)
@@ -226,6 +228,12 @@ zel::Variant TfrmMain::CurrentValue(const QString& field) const
 {
     const int row = cxvLevel->currentRow();
     return row < 0 ? zel::Variant::null() : ADOLevel1.value(row, field);
+}
+
+void TfrmMain::SetRowMarks(std::function<bool(int32_t id)> marked)
+{
+    rowMarked_ = std::move(marked);
+    cxvLevel->viewport()->update();
 }
 
 void TfrmMain::ReloadList(int32_t positionId)

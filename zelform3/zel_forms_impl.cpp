@@ -5,6 +5,7 @@
 #include "about_box.h"
 #include "atribut.h"
 #include "browser_start.h"
+#include "editors/editor_actions.h"
 #include "glob_var.h"
 #include "main_form.h"
 #include "org.h"
@@ -32,6 +33,7 @@ TZel_Forms::TZel_Forms()
 {
     ObjectCreated();
     InstallReorganisationActions();
+    RegisterElementEditors();
 }
 
 TZel_Forms::~TZel_Forms()

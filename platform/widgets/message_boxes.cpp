@@ -13,6 +13,13 @@ void ErrorBox(QWidget* parent, const QString& text)
     box.exec();
 }
 
+void WarningBox(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Предупреждение"), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
 bool ConfirmBox(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), text,

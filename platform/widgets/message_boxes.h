@@ -10,6 +10,7 @@ class QWidget;
 namespace zel::widgets {
 
 void ErrorBox(QWidget* parent, const QString& text);
+void WarningBox(QWidget* parent, const QString& text);  // caption "Предупреждение"
 bool ConfirmBox(QWidget* parent, const QString& text);  // true for Yes
 void InfoBox(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Информация"));
 

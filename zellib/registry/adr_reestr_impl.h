@@ -36,6 +36,7 @@ public:
     zel::Status RollbackTransaction() override;
     zel::Status get_TransactionState(enTransactionState* result) override;
     zel::Status BeginSnapshotTransaction() override;
+    zel::Status LockElement(int32_t id_ElemAdr) override;
 
     // Connection and state (adr_reestr_impl.cpp, adr_reestr_connect.cpp)
     zel::Status Run(const QString& AdrConnectString, zel::VBool* result) override;

@@ -50,6 +50,19 @@ zel::Status TAdrReestr::RollbackTransaction()
     });
 }
 
+zel::Status TAdrReestr::LockElement(int32_t id_ElemAdr)
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.LockElement"));
+        if (dm_.ZelConnect.transactionState() == zel::db::Connection::TransactionState::None)
+            throw zel::ComError(QStringLiteral("An element is locked only inside a transaction."));
+        zel::db::StoredProc& proc = dm_.LockElemAdr;
+        const CloseAfter closing(proc);
+        proc.setValue(QStringLiteral("@id_ElemAdr"), id_ElemAdr);
+        proc.execute();
+    });
+}
+
 zel::Status TAdrReestr::get_TransactionState(enTransactionState* result)
 {
     switch (dm_.ZelConnect.transactionState()) {

@@ -142,7 +142,8 @@ Tdm::Tdm()
       UpdUnionEa(ZelConnect, QStringLiteral("adrUpdUnionEA;1"),
                  {{"@id_elemAdr1", "int"}, {"@id_elemAdr2", "int"}, {"@TypeOper", "tinyint"}}),
       DelHistory(ZelConnect, QStringLiteral("adrDelHistory;1"),
-                 {{"@id_elemAdr", "int"}, {"@id_parent", "int"}, {"@Type_Relation", "int"}})
+                 {{"@id_elemAdr", "int"}, {"@id_parent", "int"}, {"@Type_Relation", "int"}}),
+      LockElemAdr(ZelConnect, QStringLiteral("adrLockElemAdr;1"), {{"@id_ElemAdr", "int"}})
 {
     FindAddressByString.setTimeout(kSearchTimeout);
 }

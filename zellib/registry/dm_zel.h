@@ -79,6 +79,7 @@ public:
     zel::db::StoredProc UpdLikvChild;
     zel::db::StoredProc UpdUnionEa;
     zel::db::StoredProc DelHistory;
+    zel::db::StoredProc LockElemAdr;  // the row of an element, until the transaction ends
 };
 
 // Closes a component when the call that used it ends, however it ends.

@@ -37,6 +37,10 @@ struct IRegistryTransaction : zel::IUnknown {
     // another connection changed since then fails instead of overwriting it
     // (SQLSTATE 40001), so of two clerks changing one element only one wins.
     virtual zel::Status BeginSnapshotTransaction() = 0;
+    // Locks the element's row until the transaction ends (a colleague's
+    // write of it waits), so that what is read of it afterwards stays as
+    // read. Fails without an open transaction or for an unknown element.
+    virtual zel::Status LockElement(int32_t id_ElemAdr) = 0;
 
 protected:
     ~IRegistryTransaction() = default;

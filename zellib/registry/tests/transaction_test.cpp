@@ -111,6 +111,26 @@ TEST_F(TransactionTest, AFailedBatchOfAFullReadFailsTheTransaction)
     EXPECT_EQ(StoredStreetName(), QStringLiteral("Ленина"));
 }
 
+TEST_F(TransactionTest, ALockedElementWaitsForTheEndOfTheTransaction)
+{
+    ASSERT_TRUE(transaction);
+    EXPECT_TRUE(transaction->LockElement(11).failed()) << "only inside a transaction";
+    const QString colleague = QStringLiteral("SET lock_timeout = '200ms'; UPDATE adr.elem SET comment = 'colleague' "
+                                             "WHERE id_elemadr = 11");
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        zel::check(transaction->BeginTransaction());
+        zel::check(transaction->LockElement(11));
+        EXPECT_THROW(admin->sql(colleague), zel::db::DbError) << "a colleague's write waits";
+        zel::check(commit ? transaction->CommitTransaction() : transaction->RollbackTransaction());
+        EXPECT_NO_THROW(admin->sql(colleague));
+    }
+    zel::check(transaction->BeginTransaction());
+    EXPECT_TRUE(transaction->LockElement(999999).failed()) << "an unknown element";
+    EXPECT_EQ(State(), tsFailed);
+    zel::check(transaction->RollbackTransaction());
+}
+
 TEST_F(TransactionTest, NoTransactionOnAClosedConnection)
 {
     ASSERT_TRUE(transaction);

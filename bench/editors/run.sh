@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Speed of saving from the element editors (see editors_bench.cpp) on a copy
+# of a demo registry: the copy is made, measured and dropped (it is written).
+#
+# Usage: bench/editors/run.sh [--runs N] [--renames N] [--db DB] [CLUSTER_DIR]
+#   --runs N     runs of the edit and the marking figures (default 20)
+#   --renames N  renamings of the 500-house street (default 3)
+#   --db DB      the demo registry copied (default zel_demo50)
+#   CLUSTER_DIR  cluster folder (default .run/bench-pg in the repository);
+#                started when needed, left running.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${ZEL_BUILD_DIR:-$root/build}
+runs=20; renames=3; db=zel_demo50; dir=$root/.run/bench-pg
+while [ $# -gt 0 ]; do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --renames) renames=$2; shift 2 ;;
+    --db) db=$2; shift 2 ;;
+    *) dir=$1; shift ;;
+  esac
+done
+"$root/scripts/pg-cluster.sh" start "$dir"
+eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
+export PGHOST PGPORT
+copy=${db}_editors_bench
+"$root/scripts/registry-db.sh" --dir "$dir" copy "$db" "$copy"
+work=$(mktemp -d)
+trap 'rm -rf "$work"; psql -X -q -d postgres -c "DROP DATABASE IF EXISTS \"$copy\"" >/dev/null' EXIT
+# A registry loaded before the editors' locks were added gets them.
+if ! psql -X -Atc "SELECT 1 FROM pg_proc WHERE proname = 'adrlockelemadr'" -d "$copy" | grep -q 1; then
+  psql -X -q -v ON_ERROR_STOP=1 -d "$copy" -f "$root/db/registry/33_locks.sql" -f "$root/db/registry/90_grants.sql" >/dev/null
+fi
+export ZEL_CLASS_REGISTRY="$work/classes.reg" XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
+"$build/bin/zelreg" register "$build/bin/libZelLib.so" >/dev/null
+"$build/bin/editors_bench" --db "$copy" --runs "$runs" --renames "$renames"
