@@ -66,8 +66,6 @@ public:
     zel::widgets::DataGrid* grid() const { return grid_; }
     zel::widgets::FilterRow* filterRow() const { return filterRow_; }
     RegisterModel* model() const { return model_; }
-    // The list procedure with the values of the last query (the printouts query it again).
-    RegisterQuery& registerQuery() { return query_; }
     // Commands by their caption (menus, quick bar, buttons).
     QAction* command(const QString& caption) const;
     // The list procedure the settings selected (ViewSprav or ViewSprav_1).
