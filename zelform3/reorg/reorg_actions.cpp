@@ -46,8 +46,15 @@ void ReaddressCurrent(TfrmMain& browser)
 void ReorganiseUnderCurrent(TfrmMain& browser)
 {
     const PathEntry row = browser.CurrentRow();
+    // The superior of the list: of its current row, or the path's last entry
+    // when the list is empty.
+    QString codeUp = row.codeUp;
+    if (row.id == 0 && browser.Path().size() >= 2) {
+        const PathEntry& superior = browser.Path()[browser.Path().size() - 2];
+        codeUp = superior.codeUp + superior.codeAdr;
+    }
     const ZelLib::IAdrReestrPtr& registry = browser.Registry();
-    TfrmUnionEA dialog(registry, registry.GetFullAdrId(row.codeUp, ZelLib::levNone), &browser);
+    TfrmUnionEA dialog(registry, registry.GetFullAdrId(codeUp, ZelLib::levNone), &browser);
     if (dialog.exec() == QDialog::Accepted)
         browser.ReloadList(row.id);
 }
