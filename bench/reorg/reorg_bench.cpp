@@ -186,22 +186,32 @@ int main(int argc, char** argv)
         std::atomic<bool> done{false};
         std::vector<double> during;
         std::thread readerThread([&] { during = reader.Run(0, &done); });
+        const auto stopReader = [&] {
+            done = true;
+            if (readerThread.joinable())
+                readerThread.join();
+        };
         const Decree decree = NextDecree();
-        const MovePlan plan = PlanMove(registry, {args.city, ZelLib::levCity}, Superior(registry, args.area), decree);
-        const int64_t trips = zel::db::Connection::roundTrips();
         QElapsedTimer timer;
-        timer.start();
         int cityMoved = 0;
-        const int32_t newCity = CarryOutMove(registry, plan, decree, [&](int n, const QString&) {
-            cityMoved = n;
-            if (n % 5000 == 0) {
-                std::printf("  %d elements, %.0f s\n", n, double(timer.elapsed()) / 1000);
-                std::fflush(stdout);
-            }
-        });
+        int32_t newCity = 0;
+        const int64_t trips = zel::db::Connection::roundTrips();
+        try {
+            const MovePlan plan = PlanMove(registry, {args.city, ZelLib::levCity}, Superior(registry, args.area), decree);
+            timer.start();
+            newCity = CarryOutMove(registry, plan, decree, [&](int n, const QString&) {
+                cityMoved = n;
+                if (n % 5000 == 0) {
+                    std::printf("  %d elements, %.0f s\n", n, double(timer.elapsed()) / 1000);
+                    std::fflush(stdout);
+                }
+            });
+        } catch (...) {
+            stopReader();
+            throw;
+        }
         const double citySeconds = double(timer.nsecsElapsed()) / 1e9;
-        done = true;
-        readerThread.join();
+        stopReader();
         std::printf("city: %d elements moved in %.1f s (%.1f round trips per element)\n", cityMoved, citySeconds,
                     double(zel::db::Connection::roundTrips() - trips) / cityMoved);
         std::printf("second clerk's lists during the move: p50 %.1f ms, p95 %.1f ms (%zu lists), %.2f x idle p95\n",
@@ -228,6 +238,9 @@ int main(int argc, char** argv)
             std::printf("cancel after %d elements (%.0f s): rolled back in %.2f s\n", beforeCancel, args.cancelAfter,
                         double(sinceCancel.nsecsElapsed()) / 1e9);
         }
+    } catch (const ChangeRefused& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

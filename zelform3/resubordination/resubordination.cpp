@@ -81,9 +81,10 @@ int32_t Resubordination::ResubordinateElement(const QString& oldCode, const QStr
     QString what = QStringLiteral("элемент %1").arg(oldCode);
     change_.Call(what, [&] { registry_.LoadElemAdr(element.get()); });
     what = ElementName(element);
-    // Only settlements, streets and houses lie in city districts.
+    // Only settlements, streets and houses lie in city districts; their own
+    // matter only when the new superior lies in several.
     std::vector<int32_t> districts;
-    if (IsLevelWithDistricts(level))
+    if (IsLevelWithDistricts(level) && NeedsOwnDistricts(level, oldCode, newChain))
         districts = DistrictsOf(element, what);
 
     // An element already standing directly under the superior stays.
@@ -102,10 +103,8 @@ int32_t Resubordination::ResubordinateElement(const QString& oldCode, const QStr
         element.setNumLikv(QString());
         SetAward(element, decree_);
         element.setCodeUp(newChain);
-        change_.Call(what, [&] {
-            element.setCodeAdr(registry_.GetCodeAdr(ZelLib::enLevel(level), newChain));
-            registry_.SaveElemAdr(element.get());
-        });
+        element.setCodeAdr(NextCode(level, newChain, what));
+        change_.Call(what, [&] { registry_.SaveElemAdr(element.get()); });
         ++moved_;
         if (progress_)
             progress_(moved_, what);
@@ -157,6 +156,28 @@ std::vector<Resubordination::Row> Resubordination::Children(const QString& oldCo
                               [&](const Row& r) { return SplitLastCode(r.chain).first != oldCode; }),
                rows.end());
     return rows;
+}
+
+bool Resubordination::NeedsOwnDistricts(int level, const QString& oldCode, const QString& newChain)
+{
+    if (!InCity(oldCode) || !InCity(newChain))
+        return false;
+    return DistrictsOfSuperior(newChain).size() >= 2;
+}
+
+QString Resubordination::NextCode(int level, const QString& chain, const QString& what)
+{
+    const auto key = std::make_pair(chain, level);
+    auto found = nextCodes_.find(key);
+    if (found == nextCodes_.end()) {
+        const QString first = change_.Call(what, [&] { return registry_.GetCodeAdr(ZelLib::enLevel(level), chain); });
+        found = nextCodes_.emplace(key, first).first;
+    }
+    const QString code = found->second;
+    // The same letter and width, the number one higher.
+    const QString digits = code.mid(1);
+    found->second = code.left(1) + QString::number(digits.toLongLong() + 1).rightJustified(digits.size(), u'0');
+    return code;
 }
 
 std::vector<int32_t> Resubordination::DistrictsOf(const ZelLib::IObjectsClassPtr& element, const QString& what)
