@@ -11,7 +11,7 @@
 //     their 95th percentile.
 //
 //   build/bin/reorg_bench --db DB --street ID --cities CHAIN CHAIN --city ID --area CHAIN
-//                         --reader-street CHAIN [--runs N] [--cancel-after S]
+//                         --reader-street CHAIN [--runs N] [--cancel-after S] [--from YYYY-MM-DD]
 #include "zelform3/resubordination/move_element.h"
 
 #include "platform/com/class_registry.h"
@@ -117,6 +117,7 @@ struct Args {
     QString readerStreet;
     int runs = 5;
     double cancelAfter = 20;
+    QDate from = QDate(2030, 1, 1);  // decrees from this day on, one day apart
 };
 
 Args Parse(const QStringList& a)
@@ -132,11 +133,12 @@ Args Parse(const QStringList& a)
         else if (k == u"--reader-street") args.readerStreet = a[++i];
         else if (k == u"--runs") args.runs = a[++i].toInt();
         else if (k == u"--cancel-after") args.cancelAfter = a[++i].toDouble();
+        else if (k == u"--from") args.from = QDate::fromString(a[++i], Qt::ISODate);
     }
     return args;
 }
 
-double day = zel::toOleDate(QDate(2030, 1, 1));
+double day = 0;
 Decree NextDecree()
 {
     day += 1;
@@ -149,6 +151,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const Args args = Parse(app.arguments());
+    day = zel::toOleDate(args.from);
     try {
         const ZelLib::IAdrReestrPtr registry = Connect(args.db);
 

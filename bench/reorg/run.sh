@@ -42,10 +42,11 @@ q "INSERT INTO adr.elem (id_level, codeup, codeadr, code_num, id_up, naim, id_at
    SELECT 80, '$street_chain', 'h' || lpad((m + g)::text, 7, '0'), m + g, $street, (m + g)::text, 26, 1
      FROM (SELECT max(code_num) AS m FROM adr.elem WHERE codeup = '$street_chain' AND id_level = 80) x,
           generate_series(1, 500 - (SELECT count(*) FROM adr.elem WHERE id_up = $street AND date_likv IS NULL)) g"
+from=$(q "SELECT greatest(max(date_award), max(date_likv), current_date) + 1 FROM adr.elem")
 echo "street $street_chain ($(q "SELECT count(*) FROM adr.elem WHERE id_up = $street AND date_likv IS NULL") houses) between $city_chain and $other_chain; city $city_chain under $area"
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ "$copy" = 1 ] && "$root/scripts/registry-db.sh" --dir "$dir" drop "$db" || true' EXIT
 export ZEL_CLASS_REGISTRY="$work/classes.reg" XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
 "$build/bin/zelreg" register "$build/bin/libZelLib.so" >/dev/null
 "$build/bin/reorg_bench" --db "$db" --street "$street" --cities "$city_chain" "$other_chain" --city "$city" \
-  --area "$area" --reader-street "$reader_street" --runs "$runs" --cancel-after "$cancel"
+  --area "$area" --reader-street "$reader_street" --runs "$runs" --cancel-after "$cancel" --from "$from"
