@@ -3,11 +3,12 @@
 //   * a street with its houses moved, one transaction per move, back and
 //     forth between two cities: seconds per move, service calls' round
 //     trips per moved element;
-//   * a whole city moved under an area in one transaction, with progress;
-//   * that city moved back and cancelled after some seconds: how long the
-//     rollback takes;
+//   * a whole city moved under an area in one transaction, with progress,
+//     cancelled after some seconds: its rate (and the whole city's time
+//     from it) and how long the rollback takes;
 //   * a second clerk's browser lists (the streets of a city, the houses of
-//     a street) on a connection of its own, idle and while the city moves:
+//     a street, one every half second) on a connection of its own, idle and
+//     while the city moves:
 //     their 95th percentile.
 //
 //   build/bin/reorg_bench --db DB --street ID --cities CHAIN CHAIN --city ID --area CHAIN
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -98,6 +100,8 @@ public:
                     registry.GetRsElemAdr(houses.get(), noDistrict.get(), zel::VTrue);
                 }
                 ms.push_back(double(one.nsecsElapsed()) / 1e6);
+                // A clerk's pace: a list, a look at it, the next one.
+                std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
             }
         });
         worker.join();
@@ -105,6 +109,7 @@ public:
     }
 
 private:
+    static constexpr int kPauseMs = 500;
     QString database_, city_, street_;
 };
 
@@ -116,7 +121,8 @@ struct Args {
     QString area;
     QString readerStreet;
     int runs = 5;
-    double cancelAfter = 20;
+    double cancelAfter = 120;
+    int cityElements = 0;  // how many the whole city has (for the estimate)
     QDate from = QDate(2030, 1, 1);  // decrees from this day on, one day apart
 };
 
@@ -133,6 +139,7 @@ Args Parse(const QStringList& a)
         else if (k == u"--reader-street") args.readerStreet = a[++i];
         else if (k == u"--runs") args.runs = a[++i].toInt();
         else if (k == u"--cancel-after") args.cancelAfter = a[++i].toDouble();
+        else if (k == u"--city-elements") args.cityElements = a[++i].toInt();
         else if (k == u"--from") args.from = QDate::fromString(a[++i], Qt::ISODate);
     }
     return args;
@@ -186,6 +193,8 @@ int main(int argc, char** argv)
                     Percentile(idle, 0.95), idle.size());
         std::fflush(stdout);
 
+        // The city under an area, stopped after some seconds: its rate, and
+        // how long the rollback takes; the second clerk lists meanwhile.
         std::atomic<bool> done{false};
         std::vector<double> during;
         std::thread readerThread([&] { during = reader.Run(0, &done); });
@@ -195,52 +204,42 @@ int main(int argc, char** argv)
                 readerThread.join();
         };
         const Decree decree = NextDecree();
-        QElapsedTimer timer;
+        QElapsedTimer timer, sinceCancel;
         int cityMoved = 0;
-        int32_t newCity = 0;
         const int64_t trips = zel::db::Connection::roundTrips();
+        int64_t tripsAtCancel = 0;
+        double secondsAtCancel = 0;
         try {
             const MovePlan plan = PlanMove(registry, {args.city, ZelLib::levCity}, Superior(registry, args.area), decree);
             timer.start();
-            newCity = CarryOutMove(registry, plan, decree, [&](int n, const QString&) {
+            CarryOutMove(registry, plan, decree, [&](int n, const QString&) {
                 cityMoved = n;
-                if (n % 5000 == 0) {
+                if (n % 1000 == 0) {
                     std::printf("  %d elements, %.0f s\n", n, double(timer.elapsed()) / 1000);
                     std::fflush(stdout);
                 }
-            });
-        } catch (...) {
-            stopReader();
-            throw;
-        }
-        const double citySeconds = double(timer.nsecsElapsed()) / 1e9;
-        stopReader();
-        std::printf("city: %d elements moved in %.1f s (%.1f round trips per element)\n", cityMoved, citySeconds,
-                    double(zel::db::Connection::roundTrips() - trips) / cityMoved);
-        std::printf("second clerk's lists during the move: p50 %.1f ms, p95 %.1f ms (%zu lists), %.2f x idle p95\n",
-                    Percentile(during, 0.5), Percentile(during, 0.95), during.size(),
-                    Percentile(during, 0.95) / Percentile(idle, 0.95));
-        std::fflush(stdout);
-
-        // The city moved back, cancelled after some seconds.
-        const Decree back = NextDecree();
-        const MovePlan backPlan = PlanMove(registry, {newCity, ZelLib::levCity}, Superior(registry, cityElement.CodeUp()), back);
-        QElapsedTimer sinceStart, sinceCancel;
-        sinceStart.start();
-        int beforeCancel = 0;
-        try {
-            CarryOutMove(registry, backPlan, back, [&](int n, const QString&) {
-                if (sinceStart.elapsed() > args.cancelAfter * 1000) {
-                    beforeCancel = n;
+                if (timer.elapsed() > args.cancelAfter * 1000) {
+                    secondsAtCancel = double(timer.nsecsElapsed()) / 1e9;
+                    tripsAtCancel = zel::db::Connection::roundTrips() - trips;
                     sinceCancel.start();
                     throw ChangeCancelled();
                 }
             });
-            std::printf("the move back ended before the cancel\n");
+            std::printf("city moved whole in %.1f s (%d elements)\n", double(timer.nsecsElapsed()) / 1e9, cityMoved);
         } catch (const ChangeCancelled&) {
-            std::printf("cancel after %d elements (%.0f s): rolled back in %.2f s\n", beforeCancel, args.cancelAfter,
-                        double(sinceCancel.nsecsElapsed()) / 1e9);
+            const double rollback = double(sinceCancel.nsecsElapsed()) / 1e9;
+            std::printf("city: %d of %d elements in %.0f s (%.1f elements/s, %.1f round trips each): whole city about %.0f s; "
+                        "cancelled, rolled back in %.2f s\n",
+                        cityMoved, args.cityElements, secondsAtCancel, cityMoved / secondsAtCancel,
+                        double(tripsAtCancel) / cityMoved, args.cityElements / (cityMoved / secondsAtCancel), rollback);
+        } catch (...) {
+            stopReader();
+            throw;
         }
+        stopReader();
+        std::printf("second clerk's lists during the move: p50 %.1f ms, p95 %.1f ms (%zu lists), %.2f x idle p95\n",
+                    Percentile(during, 0.5), Percentile(during, 0.95), during.size(),
+                    Percentile(during, 0.95) / Percentile(idle, 0.95));
     } catch (const ChangeRefused& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

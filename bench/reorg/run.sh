@@ -2,7 +2,8 @@
 # Moving elements under another superior on a copy of the scale-50 demo
 # registry (reorg_bench.cpp): a street of 500 houses back and forth between
 # two cities, a whole city under an area with a second clerk listing
-# meanwhile, and the city's move back cancelled. It writes: run it on a copy
+# meanwhile, cancelled after --cancel-after seconds (its rate and the
+# rollback's time). It writes: run it on a copy
 # (--copy makes one from zel_demo50 and drops it afterwards).
 #
 # Usage: bench/reorg/run.sh [--runs N] [--cancel-after S] [--copy] DB CLUSTER_DIR
@@ -10,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${ZEL_BUILD_DIR:-$root/build}
-runs=5; cancel=20; copy=0; args=()
+runs=5; cancel=120; copy=0; args=()
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
@@ -49,4 +50,5 @@ trap 'rm -rf "$work"; [ "$copy" = 1 ] && "$root/scripts/registry-db.sh" --dir "$
 export ZEL_CLASS_REGISTRY="$work/classes.reg" XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
 "$build/bin/zelreg" register "$build/bin/libZelLib.so" >/dev/null
 "$build/bin/reorg_bench" --db "$db" --street "$street" --cities "$city_chain" "$other_chain" --city "$city" \
-  --area "$area" --reader-street "$reader_street" --runs "$runs" --cancel-after "$cancel" --from "$from"
+  --area "$area" --reader-street "$reader_street" --runs "$runs" --cancel-after "$cancel" --from "$from" \
+  --city-elements "$(q "SELECT count(*) FROM adr.elem WHERE codeup LIKE '$city_chain%' AND date_likv IS NULL")"

@@ -103,8 +103,18 @@ int32_t Resubordination::ResubordinateElement(const QString& oldCode, const QStr
         element.setNumLikv(QString());
         SetAward(element, decree_);
         element.setCodeUp(newChain);
-        element.setCodeAdr(NextCode(level, newChain, what));
-        change_.Call(what, [&] { registry_.SaveElemAdr(element.get()); });
+        // Under a superior made in this move the codes are counted here; under
+        // one that stood before, the database gives the next free code as it
+        // stores the element (atomically, whatever the chain's length), and
+        // the element is read back for it.
+        const bool underCopy = createdChains_.count(newChain) > 0;
+        element.setCodeAdr(underCopy ? CodeUnderNewCopy(newChain, element.CodeAdr()) : QString());
+        change_.Call(what, [&] {
+            registry_.SaveElemAdr(element.get());
+            if (!underCopy)
+                registry_.LoadElemAdr(element.get());
+        });
+        createdChains_.insert(element.CodeUp() + element.CodeAdr());
         ++moved_;
         if (progress_)
             progress_(moved_, what);
@@ -165,19 +175,11 @@ bool Resubordination::NeedsOwnDistricts(int level, const QString& oldCode, const
     return DistrictsOfSuperior(newChain).size() >= 2;
 }
 
-QString Resubordination::NextCode(int level, const QString& chain, const QString& what)
+QString Resubordination::CodeUnderNewCopy(const QString& chain, const QString& oldCode)
 {
-    const auto key = std::make_pair(chain, level);
-    auto found = nextCodes_.find(key);
-    if (found == nextCodes_.end()) {
-        const QString first = change_.Call(what, [&] { return registry_.GetCodeAdr(ZelLib::enLevel(level), chain); });
-        found = nextCodes_.emplace(key, first).first;
-    }
-    const QString code = found->second;
-    // The same letter and width, the number one higher.
-    const QString digits = code.mid(1);
-    found->second = code.left(1) + QString::number(digits.toLongLong() + 1).rightJustified(digits.size(), u'0');
-    return code;
+    int& next = nextCodes_[std::make_pair(chain, oldCode.isEmpty() ? QChar() : oldCode[0])];
+    ++next;
+    return oldCode.left(1) + QString::number(next).rightJustified(oldCode.size() - 1, u'0');
 }
 
 std::vector<int32_t> Resubordination::DistrictsOf(const ZelLib::IObjectsClassPtr& element, const QString& what)

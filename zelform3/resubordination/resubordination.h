@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace ZelForm3 {
@@ -58,7 +59,7 @@ private:
     const std::vector<DistrictLink>& DistrictsOfSuperior(const QString& chain);
     std::vector<int32_t> DistrictsOf(const ZelLib::IObjectsClassPtr& element, const QString& what);
     bool NeedsOwnDistricts(int level, const QString& oldCode, const QString& newChain);
-    QString NextCode(int level, const QString& chain, const QString& what);
+    QString CodeUnderNewCopy(const QString& chain, const QString& oldCode);
     void RelinkDistricts(const ZelLib::IObjectsClassPtr& element, std::vector<int32_t> own, const QString& oldCode,
                          bool created, const QString& what);
     std::vector<Row> Children(const QString& oldCode, int level, const QString& superiorName);
@@ -69,10 +70,11 @@ private:
     Progress progress_;
     int moved_ = 0;
     std::map<QString, std::vector<DistrictLink>> superiorDistricts_;  // read once per superior
-    // The next free code of each level under each superior this move
-    // created or filled: asked once, then counted on here (nobody else sees
-    // a superior made in this transaction).
-    std::map<std::pair<QString, int>, QString> nextCodes_;
+    // The next code of each level under each superior this move created:
+    // nobody else sees such a superior, so its codes are counted here from
+    // 1, in the width of the level's codes.
+    std::map<std::pair<QString, QChar>, int> nextCodes_;
+    std::set<QString> createdChains_;
 };
 
 // The districts an element keeps under a superior lying in `superior`:
