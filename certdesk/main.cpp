@@ -1,5 +1,6 @@
 // certdesk: the register of address certificates.
 #include "certdesk/desk_session.h"
+#include "certdesk/editor/certificate_editor.h"
 #include "certdesk/main_window.h"
 
 #include "platform/com/status.h"
@@ -50,6 +51,9 @@ int main(int argc, char* argv[])
             s.adrDbName = parser.value(registryDatabase);
         session.setLoginUser(parser.value(user));
         certdesk::MainWindow window(session);
+        window.setCertificateEditor([&session](QWidget* parent, int32_t key) {
+            return certdesk::editor::EditCertificate(certdesk::editor::EditorContext::of(session), key, parent);
+        });
         if (!session.login(&window))
             return 0;
         window.start();

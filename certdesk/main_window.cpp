@@ -150,9 +150,18 @@ MainWindow::MainWindow(DeskSession& session, QWidget* parent)
     setCentralWidget(central);
     statusBar()->setObjectName(QStringLiteral("status"));
 
-    // The certificate editor is not part of this window yet.
+    // The certificate editor comes from outside (setCertificateEditor).
     command(QStringLiteral("Добавить"))->setEnabled(false);
     command(QStringLiteral("Редактировать"))->setEnabled(false);
+    connect(command(QStringLiteral("Добавить")), &QAction::triggered, this, [this] { editCertificate(0); });
+    connect(command(QStringLiteral("Редактировать")), &QAction::triggered, this, [this] {
+        if (grid_->currentRow() >= 0)
+            editCertificate(model_->idAt(grid_->currentRow(), QStringLiteral("a_id")));
+    });
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] {
+        if (editor_ && grid_->currentRow() >= 0)
+            editCertificate(model_->idAt(grid_->currentRow(), QStringLiteral("a_id")));
+    });
     connect(command(QStringLiteral("Удалить")), &QAction::triggered, this, &MainWindow::deleteCurrent);
 
     auto* popup = new QMenu(this);
@@ -353,9 +362,26 @@ void MainWindow::applyAccess()
         command(QStringLiteral("Редактировать"))->setText(QStringLiteral("Просмотреть"));
 }
 
+void MainWindow::setCertificateEditor(CertificateEditor editor)
+{
+    editor_ = std::move(editor);
+    command(QStringLiteral("Добавить"))->setEnabled(bool(editor_));
+    applyAccess();
+    updateCommands();
+}
+
+void MainWindow::editCertificate(int32_t key)
+{
+    if (!editor_ || !flushPending())
+        return;
+    if (editor_(this, key))
+        refresh();
+}
+
 void MainWindow::updateCommands()
 {
     const bool rows = model_->rowCount() > 0;
+    command(QStringLiteral("Редактировать"))->setEnabled(rows && editor_);
     command(QStringLiteral("Удалить"))->setEnabled(rows && session_.employee().access == alAdministrator);
     footer_->setText(QStringLiteral("%1 объект(ов)").arg(model_->rowCount()));
 }

@@ -55,6 +55,12 @@ public:
     // The "Адрес" filter as chosen in the address dialog.
     void setFilterAddress(const QString& adrId);
 
+    // The certificate editor, opened with a key (0: a new certificate) by
+    // "Добавить", "Редактировать" and a double click; true when it saved,
+    // and the list is then refreshed. Without one those commands stay off.
+    using CertificateEditor = std::function<bool(QWidget* parent, int32_t key)>;
+    void setCertificateEditor(CertificateEditor editor);
+
     zel::widgets::DataGrid* grid() const { return grid_; }
     RegisterModel* model() const { return model_; }
     // Commands by their caption (menus, quick bar, buttons).
@@ -77,6 +83,7 @@ private:
     void showCurrent();
     void updateCommands();
     void openForms(const std::function<void(const ZelForm3::IZel_FormsPtr&)>& action);
+    void editCertificate(int32_t key);
     void about();
     void exitProgram();
 
@@ -107,6 +114,7 @@ private:
     QAction* finishedToggle_;
     QAction* payedToggle_;
     ZelLib::IAddressPtr filterAddress_;
+    CertificateEditor editor_;
     std::set<int32_t> pending_;  // a_id of rows whose toggles are not yet sent
     int32_t currentId_ = 0;      // a_id of the row the cursor is on
     bool restoring_ = false;     // the cursor is being put back on a stopped row

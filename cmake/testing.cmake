@@ -79,8 +79,15 @@ endfunction()
 
 # zel_private_headers(<folder> <header>...): headers that belong to the folder
 # (paths from the project root); a test fails when a file outside the folder
-# includes one.
+# includes one. The test is named after the declaring folder, and after the
+# folder the headers belong to when that is another (a library's own folder
+# around its parts: "zellib").
 function(zel_private_headers folder)
-  string(REPLACE "/" "_" name "${folder}")
+  file(RELATIVE_PATH here ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(name "${here}")
+  if(NOT folder STREQUAL here)
+    set(name "${here}_to_${folder}")
+  endif()
+  string(REPLACE "/" "_" name "${name}")
   add_test(NAME private_headers_${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-private-headers.sh ${folder} ${ARGN})
 endfunction()

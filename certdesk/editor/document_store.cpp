@@ -1,9 +1,23 @@
 #include "certdesk/editor/document_store.h"
 
-#include "platform/db/binary_text.h"
 #include "platform/db/stored_proc.h"
 
 namespace certdesk::editor {
+namespace {
+
+// Bytes read from a binary column; none for Null.
+QByteArray bytesOf(const zel::Variant& value)
+{
+    return value.type() == zel::VarType::Bytes ? value.bytes() : QByteArray();
+}
+
+// No bytes are sent as Null: the database refuses an empty document by name.
+zel::Variant bytesOrNull(const QByteArray& bytes)
+{
+    return bytes.isEmpty() ? zel::Variant::null() : zel::Variant::fromBytes(bytes);
+}
+
+}  // namespace
 
 QList<Document> loadDocuments(zel::db::Connection& connection, int certificateKey)
 {
@@ -16,8 +30,8 @@ QList<Document> loadDocuments(zel::db::Connection& connection, int certificateKe
         Document document;
         document.id = rows->value(QStringLiteral("id_Document")).toInt32Or(0);
         document.name = rows->value(QStringLiteral("DocName")).toTextOr();
-        document.icon = zel::db::binaryBytes(rows->value(QStringLiteral("Icon")));
-        document.content = zel::db::binaryBytes(rows->value(QStringLiteral("Doc")));
+        document.icon = bytesOf(rows->value(QStringLiteral("Icon")));
+        document.content = bytesOf(rows->value(QStringLiteral("Doc")));
         documents.append(std::move(document));
     }
     return documents;
@@ -27,8 +41,8 @@ void saveDocuments(zel::db::Connection& connection, int certificateKey, const QL
 {
     zel::db::StoredProc remove(connection, QStringLiteral("DelDocument"), {{"@id_Document", "int"}});
     zel::db::StoredProc store(connection, QStringLiteral("UpdDocument"),
-                              {{"@id_Spravka", "int"}, {"@DocName", "varchar(250)"}, {"@Icon", "varbinary(1048576)"},
-                               {"@Doc", "varbinary(52428800)"}});
+                              {{"@id_Spravka", "int"}, {"@DocName", "varchar(250)"}, {"@Icon", "varbinary"},
+                               {"@Doc", "varbinary"}});
     for (const Document& document : documents) {
         if (document.deleted && document.id > 0) {
             remove.setValue(QStringLiteral("@id_Document"), document.id);
@@ -36,11 +50,21 @@ void saveDocuments(zel::db::Connection& connection, int certificateKey, const QL
         } else if (!document.deleted && document.id == 0) {
             store.setValue(QStringLiteral("@id_Spravka"), certificateKey);
             store.setValue(QStringLiteral("@DocName"), document.name);
-            store.setValue(QStringLiteral("@Icon"), zel::db::binaryValue(document.icon));
-            store.setValue(QStringLiteral("@Doc"), zel::db::binaryValue(document.content));
+            store.setValue(QStringLiteral("@Icon"), bytesOrNull(document.icon));
+            store.setValue(QStringLiteral("@Doc"), bytesOrNull(document.content));
             store.execute();
         }
     }
+}
+
+zel::Variant binaryParameter(const QByteArray& bytes)
+{
+    return zel::db::binaryValue(bytes);
+}
+
+QByteArray binaryColumn(const zel::Variant& value)
+{
+    return zel::db::binaryBytes(value);
 }
 
 }  // namespace certdesk::editor

@@ -14,4 +14,9 @@ QList<Document> loadDocuments(zel::db::Connection& connection, int certificateKe
 // A DbError stops at the document that failed.
 void saveDocuments(zel::db::Connection& connection, int certificateKey, const QList<Document>& documents);
 
+// Binary values of the certificate database (the scheme picture): the
+// parameter for the bytes (Null for none) and the bytes of a column read.
+zel::Variant binaryParameter(const QByteArray& bytes);
+QByteArray binaryColumn(const zel::Variant& value);
+
 }  // namespace certdesk::editor

@@ -52,34 +52,55 @@ CREATE FUNCTION spr.registry_version() RETURNS text
   LANGUAGE sql VOLATILE
   RETURN (SELECT r.t FROM spr.link_rows('SELECT n, version FROM spr_link.version()') r);
 
+-- Fetches the texts of identifiers (distinct, none blank) made by the
+-- registry's formatter with a template and separator (format type 1, full)
+-- in one call and keeps them in spr.adr_text stamped with the registry's
+-- version v. Texts made at an older version are never read again (they are
+-- fetched anew): when the list holds one, the registry has changed since,
+-- and every text older than v is dropped, whatever its template (rows that
+-- another session holds are left to it). So the kept texts are those of the
+-- identifiers listed since the registry last changed.
+CREATE FUNCTION spr.adr_text_fetch(missing text[], tmpl text, sep text, v text) RETURNS void
+  LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  IF cardinality(missing) IS NULL OR cardinality(missing) = 0 THEN RETURN; END IF;
+  IF EXISTS (SELECT 1 FROM spr.adr_text c
+              WHERE c.tmpl = adr_text_fetch.tmpl AND c.sep = adr_text_fetch.sep AND c.adrcode = ANY (missing)) THEN
+    DELETE FROM spr.adr_text
+     WHERE ctid = ANY (ARRAY(SELECT c.ctid FROM spr.adr_text c
+                              WHERE c.version <> v
+                                AND (split_part(c.version, ':', 1) <> split_part(v, ':', 1)
+                                     OR split_part(c.version, ':', 2)::numeric < split_part(v, ':', 2)::numeric)
+                                FOR UPDATE SKIP LOCKED));
+  END IF;
+  INSERT INTO spr.adr_text AS c (adrcode, tmpl, sep, adrstr, version)
+    SELECT u.adrcode, tmpl, sep, coalesce(r.t, ''), v
+      FROM spr.link_rows('SELECT n, adrstr FROM spr_link.format('
+             || spr.link_request(jsonb_build_object('t', tmpl, 's', sep, 'f', 1, 'a', to_jsonb(missing))) || ')') r
+      JOIN unnest(missing) WITH ORDINALITY u(adrcode, n) ON u.n = r.n
+     ORDER BY u.adrcode
+    ON CONFLICT ON CONSTRAINT adr_text_pkey DO UPDATE SET adrstr = excluded.adrstr, version = excluded.version;
+END $$;
+
 -- Address texts of identifiers made by the registry's formatter with a
--- template and separator (format type 1, full), one row per distinct
--- identifier. Texts made at the registry's present version come from
--- spr.adr_text; the others are fetched in one call and kept.
+-- template and separator, one row per distinct identifier: those made at
+-- the registry's present version come from spr.adr_text, the others are
+-- fetched (spr.adr_text_fetch). Long lists join spr.adr_text themselves
+-- (zel.ViewSprav).
 CREATE FUNCTION spr.registry_format(ids text[], tmpl text, sep text) RETURNS TABLE (adrcode text, adrstr text)
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
   v text;
   asked text[];
-  missing text[];
 BEGIN
   IF cardinality(ids) IS NULL OR cardinality(ids) = 0 THEN RETURN; END IF;
   asked := ARRAY(SELECT DISTINCT i FROM unnest(ids) i WHERE btrim(coalesce(i, '')) <> '' AND length(i) <= 100);
   v := spr.registry_version();
-  missing := ARRAY(SELECT i FROM unnest(asked) i
-                    WHERE NOT EXISTS (SELECT 1 FROM spr.adr_text c
-                                       WHERE c.tmpl = registry_format.tmpl AND c.sep = registry_format.sep
-                                         AND c.adrcode = i AND c.version = v)
-                    ORDER BY i);
-  IF cardinality(missing) > 0 THEN
-    INSERT INTO spr.adr_text AS c (adrcode, tmpl, sep, adrstr, version)
-      SELECT u.adrcode, tmpl, sep, coalesce(r.t, ''), v
-        FROM spr.link_rows('SELECT n, adrstr FROM spr_link.format('
-               || spr.link_request(jsonb_build_object('t', tmpl, 's', sep, 'f', 1, 'a', to_jsonb(missing))) || ')') r
-        JOIN unnest(missing) WITH ORDINALITY u(adrcode, n) ON u.n = r.n
-       ORDER BY u.adrcode
-      ON CONFLICT ON CONSTRAINT adr_text_pkey DO UPDATE SET adrstr = excluded.adrstr, version = excluded.version;
-  END IF;
+  PERFORM spr.adr_text_fetch(ARRAY(SELECT i FROM unnest(asked) i
+                                    WHERE NOT EXISTS (SELECT 1 FROM spr.adr_text c
+                                                       WHERE c.tmpl = registry_format.tmpl AND c.sep = registry_format.sep
+                                                         AND c.adrcode = i AND c.version = v)),
+                             tmpl, sep, v);
   RETURN QUERY SELECT c.adrcode::text, c.adrstr FROM unnest(asked) i
                  JOIN spr.adr_text c ON c.tmpl = registry_format.tmpl AND c.sep = registry_format.sep AND c.adrcode = i;
 END $$;

@@ -45,11 +45,13 @@ CREATE FUNCTION spr.districts_used() RETURNS text[]
 
 -- The register: the filters (see README.md for each one), the address
 -- texts made by the registry's formatter with the template and separator
--- when a template is given, the district names (one call through the link
--- for all rows each, texts kept with the registry's version). The filter is
--- one fixed text with numbered parameters, used twice when a template is
--- given (the identifiers to format, then the rows); nothing the desk sends
--- becomes SQL text. The rows are read once and sorted once.
+-- when a template is given, the district names (texts kept in spr.adr_text
+-- with the registry's version; those missing are fetched in one call
+-- through the link for all rows). The filter is one fixed text with
+-- numbered parameters, used twice when a template is given (the
+-- identifiers whose texts are missing, then the rows, which join the kept
+-- texts); nothing the desk sends becomes SQL text. The rows are read once
+-- and sorted once.
 CREATE FUNCTION zel.ViewSprav(nstart integer DEFAULT NULL, nend integer DEFAULT NULL, datestart text DEFAULT NULL,
     dateend text DEFAULT NULL, whomto text DEFAULT NULL, prevadr text DEFAULT NULL, address text DEFAULT NULL,
     objecttype text DEFAULT NULL, knumber text DEFAULT NULL, id_raicity text DEFAULT NULL, is_r boolean DEFAULT NULL,
@@ -73,8 +75,8 @@ DECLARE
   rk text;
   tmpl text;
   sep text;
-  ids text[];
-  fmt_map jsonb;
+  v text;
+  missing text[];
   raj_map jsonb;
   by_district boolean := coalesce(is_r, false);
   cond text := $c$
@@ -118,24 +120,30 @@ BEGIN
     cond := cond || by_address;
     addr_ids := ARRAY(SELECT i FROM unnest(keys) k, spr.keys_under(k) i);
   END IF;
+  -- the registry's texts: those the rows lack at the registry's present
+  -- version are fetched first, then the rows join spr.adr_text
   IF tmpl <> '' THEN
-    EXECUTE 'SELECT array_agg(DISTINCT x.a_adrcode) FROM spr.spravka x WHERE ' || cond
-      INTO ids USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul;
+    v := spr.registry_version();
+    EXECUTE 'SELECT array_agg(DISTINCT x.a_adrcode) FROM spr.spravka x WHERE ' || cond || $c$
+       AND btrim(x.a_adrcode) <> ''
+       AND NOT EXISTS (SELECT 1 FROM spr.adr_text c
+                        WHERE c.tmpl = $14 AND c.sep = $15 AND c.adrcode = x.a_adrcode AND c.version = $16)$c$
+      INTO missing USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul, tmpl, sep, v;
+    PERFORM spr.adr_text_fetch(missing, tmpl, sep, v);
+  ELSE
+    tmpl := NULL;   -- (joins no text)
   END IF;
-  -- the registry's texts as maps from identifier to text (looked up per row)
-  IF tmpl <> '' THEN
-    SELECT jsonb_object_agg(f.adrcode, f.adrstr) INTO fmt_map FROM spr.registry_format(ids, tmpl, sep) f;
-  END IF;
+  -- the district names as a map from identifier to name (a few)
   SELECT jsonb_object_agg(f.adrcode, f.adrstr) INTO raj_map
     FROM spr.registry_format(spr.districts_used(), '%ra0', ', ') f;
   RETURN QUERY EXECUTE $q$
-    SELECT x.a_id, x.a_regid, x.a_whomto::text, coalesce(nullif($14 ->> x.a_adrcode, ''), x.a_adrstr)::text,
+    SELECT x.a_id, x.a_regid, x.a_whomto::text, coalesce(nullif(c.adrstr, ''), x.a_adrstr)::text,
            x.a_kadastr::text, x.a_finished, x.a_datereg, spr.typereg_name(x.a_typereg), spr.whotype_name(x.a_whotype),
            x.a_payed, x.annul::integer, x.a_prevadr::text, e.naim::text,
            EXISTS (SELECT 1 FROM spr.document d WHERE d.a_id = x.a_id), x.a_note::text,
            x.a_typereg::integer, x.a_whotype::integer, x.a_come, x.a_went, x.a_paydate,
            x.a_raionadmcode::text, o.naim::text, x.a_prevadr::text, x.a_numschet::text, x.a_dateschet,
-           $15 ->> x.a_raionadmcode,
+           $16 ->> x.a_raionadmcode,
            x.a_adrcode::text, g.naim::text, x.a_typespr, t.naim::text, x.a_income::text,
            x.a_incomedate, x.a_kvart::text, x.a_prim::text, x.a_raifact::text, x.a_idoperator,
            x.a_adrstr::text
@@ -144,11 +152,12 @@ BEGIN
       LEFT JOIN spr.obj o ON o.id_obj = x.a_idobject
       LEFT JOIN spr.obj g ON g.id_obj = x.a_idusagegoal
       LEFT JOIN spr.type_spr t ON t.id = x.a_typespr
+      LEFT JOIN spr.adr_text c ON c.tmpl = $14 AND c.sep = $15 AND c.adrcode = x.a_adrcode
      WHERE $q$ || cond || $q$
-     ORDER BY CASE WHEN $16 THEN x.a_raionadmcode END,
-              CASE WHEN $16 THEN coalesce(nullif($14 ->> x.a_adrcode, ''), x.a_adrstr) END COLLATE spr.ru,
+     ORDER BY CASE WHEN $17 THEN x.a_raionadmcode END,
+              CASE WHEN $17 THEN coalesce(nullif(c.adrstr, ''), x.a_adrstr) END COLLATE spr.ru,
               x.a_regid DESC$q$
-    USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul, fmt_map, raj_map, by_district;
+    USING n1, n2, d1, d2, w1, w2, k_whom, k_prev, k_kad, k_obj, addr_ids, rk, isannul, tmpl, sep, raj_map, by_district;
 END $$;
 
 -- The same list (the variant of the desk's "OA procedures" setting).

@@ -81,7 +81,8 @@ CREATE FUNCTION adr.level_of_chain(chain text) RETURNS smallint
 -- Letter form ("c643r34t001s0012h0000005f00012i004"): for each level letter
 -- its first occurrence and the fixed number of characters after it.
 -- Older positional form (no "i", at least 30 characters, the 30th is "3"):
--- fixed positions, "0..0" and "Z..Z" meaning none.
+-- fixed positions, "0..0" and "Z..Z" meaning none ("00000" only for the
+-- flat, read only from more than 30 characters).
 CREATE FUNCTION adr.adrid_codes(a text)
   RETURNS TABLE (id_level smallint, codeadr text)
   LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
@@ -107,7 +108,8 @@ BEGIN
     FOR i IN 1..9 LOOP
       IF i = 9 AND length(a) <= 30 THEN EXIT; END IF;
       piece := substr(a, pos[i], len[i]);
-      CONTINUE WHEN piece ~ '^0*$' OR piece ~ '^Z*$';
+      -- the flat has one "none" marker only
+      CONTINUE WHEN CASE WHEN i = 9 THEN piece = '00000' ELSE piece ~ '^0*$' OR piece ~ '^Z*$' END;
       id_level := i * 10;
       codeadr := adr.letter_of_level(i * 10) || piece;
       RETURN NEXT;
@@ -137,7 +139,7 @@ CREATE FUNCTION adr.adrid_code_array_sql(a text) RETURNS text[]
             CASE WHEN substr(a, 14, 3) !~ '^(0*|Z*)$' THEN 'v' || substr(a, 14, 3) END,
             CASE WHEN substr(a, 17, 4) !~ '^(0*|Z*)$' THEN 's' || substr(a, 17, 4) END,
             CASE WHEN substr(a, 21, 7) !~ '^(0*|Z*)$' THEN 'h' || substr(a, 21, 7) END,
-            CASE WHEN length(a) > 30 AND substr(a, 31, 5) !~ '^(0*|Z*)$' THEN 'f' || substr(a, 31, 5) END]
+            CASE WHEN length(a) > 30 AND substr(a, 31, 5) <> '00000' THEN 'f' || substr(a, 31, 5) END]
     ELSE array_fill(NULL::text, ARRAY[9]) END;
 
 -- The code chains (codeup || codeadr) of the registry elements that the

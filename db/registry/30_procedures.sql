@@ -122,6 +122,38 @@ CREATE FUNCTION adr.adrout_field(s text, key text) RETURNS text
               WHEN strpos(substr(s, strpos(s, key) + length(key), 250), ';') = 0 THEN ''
               ELSE split_part(substr(s, strpos(s, key) + length(key), 250), ';', 1) END;
 
+-- A typed part of an external address string (adr.adrout_field of the
+-- level's key), as the library reads it: the attribute id before the first
+-- "|" (Null without a bar), then the name; the house's part goes on with
+-- litera type, litera, building type and building (the rest, bars
+-- included), a type that is blank or no number being 0. Without a bar the
+-- whole part is the name and the house fields are Null.
+CREATE TYPE adr.typed_part AS (attr text, naim text, litera_type integer, litera text, build_type integer,
+                               building text);
+CREATE FUNCTION adr.typed_part(part text, lv integer) RETURNS adr.typed_part
+  LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  fields text[];
+  r adr.typed_part;
+BEGIN
+  IF position('|' IN part) = 0 THEN
+    r.naim := part;
+    RETURN r;
+  END IF;
+  fields := string_to_array(part, '|');
+  r.attr := fields[1];
+  IF lv <> 80 THEN
+    r.naim := substr(part, position('|' IN part) + 1);
+    RETURN r;
+  END IF;
+  r.naim := fields[2];
+  r.litera_type := CASE WHEN btrim(coalesce(fields[3], '')) ~ '^[0-9]{1,9}$' THEN btrim(fields[3])::integer ELSE 0 END;
+  r.litera := fields[4];
+  r.build_type := CASE WHEN btrim(coalesce(fields[5], '')) ~ '^[0-9]{1,9}$' THEN btrim(fields[5])::integer ELSE 0 END;
+  r.building := array_to_string(fields[6:], '|');
+  RETURN r;
+END $$;
+
 -- An attribute id written in an external string: digits only (blanks
 -- around them allowed), at most nine; Null for anything else.
 CREATE FUNCTION adr.attr_id(t text) RETURNS integer
@@ -387,7 +419,7 @@ DECLARE
   f adr.fmt_elem;
   flat_attr integer;
   part text;
-  fields text[];
+  typed adr.typed_part;
   lv integer;
   zip text;
   home_idx integer;
@@ -432,19 +464,13 @@ BEGIN
                            res."id_settlement", res."id_street", res."id_home"])[lv / 10] <> 0;
       part := adr.adrout_field(p_out, '/' || adr.letter_of_level(lv));
       CONTINUE WHEN part = '';
-      IF position('|' IN part) = 0 THEN
-        f := adr.fmt_typed(lv, NULL, part);
-      ELSE
-        fields := string_to_array(part, '|');
-        IF lv = 80 THEN
-          f := adr.fmt_typed(lv, fields[1], fields[2]);
-          f.litera_type := CASE WHEN btrim(coalesce(fields[3], '')) ~ '^[0-9]{1,9}$' THEN btrim(fields[3])::integer ELSE 0 END;
-          f.litera := fields[4];
-          f.build_type := CASE WHEN btrim(coalesce(fields[5], '')) ~ '^[0-9]{1,9}$' THEN btrim(fields[5])::integer ELSE 0 END;
-          f.building := array_to_string(fields[6:], '|');
-        ELSE
-          f := adr.fmt_typed(lv, fields[1], substr(part, position('|' IN part) + 1));
-        END IF;
+      typed := adr.typed_part(part, lv);
+      f := adr.fmt_typed(lv, typed.attr, typed.naim);
+      IF typed.litera_type IS NOT NULL THEN
+        f.litera_type := typed.litera_type;
+        f.litera := typed.litera;
+        f.build_type := typed.build_type;
+        f.building := typed.building;
       END IF;
       parts := parts || f;
     END LOOP;

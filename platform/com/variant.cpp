@@ -21,6 +21,7 @@ const char* varTypeName(VarType type)
     case VarType::Error: return "Error";
     case VarType::Bool: return "Boolean";
     case VarType::I8: return "Int64";
+    case VarType::Bytes: return "Byte()";
     }
     return "Unknown";
 }
@@ -61,6 +62,14 @@ Variant Variant::fromDate(double value)
     Variant v;
     v.type_ = VarType::Date;
     v.num_.d = value;
+    return v;
+}
+
+Variant Variant::fromBytes(const QByteArray& bytes)
+{
+    Variant v;
+    v.type_ = VarType::Bytes;
+    v.bytes_ = bytes;
     return v;
 }
 
@@ -251,6 +260,15 @@ Status Variant::toText(QString* out) const
     }
 }
 
+Status Variant::toBytes(QByteArray* out) const
+{
+    switch (type_) {
+    case VarType::Empty: out->clear(); return Status::ok();
+    case VarType::Bytes: *out = bytes_; return Status::ok();
+    default: return mismatch("Byte()");
+    }
+}
+
 Status Variant::toObject(ComPtr<IDispatch>* out) const
 {
     switch (type_) {
@@ -283,6 +301,7 @@ bool operator==(const Variant& a, const Variant& b)
     case VarType::R8:
     case VarType::Date: return a.num_.d == b.num_.d;
     case VarType::Text: return a.text_ == b.text_;
+    case VarType::Bytes: return a.bytes_ == b.bytes_;
     case VarType::Object: return a.object_ == b.object_;
     default: return a.num_.i == b.num_.i;
     }

@@ -1,11 +1,13 @@
 #pragma once
 // The automation value: empty, Null, integers, double, boolean (true = -1),
-// date (a date-time number), text, object reference and the "optional argument
-// missing" marker, with the conversions the automation interfaces use.
+// date (a date-time number), text, byte array (pictures, documents), object
+// reference and the "optional argument missing" marker, with the conversions
+// the automation interfaces use.
 #include "com_ptr.h"
 #include "status.h"
 #include "unknown.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -29,6 +31,7 @@ enum class VarType : uint16_t {
     Error = 10,
     Bool = 11,
     I8 = 20,
+    Bytes = 0x2011,  // an array of bytes
 };
 const char* varTypeName(VarType type);
 
@@ -46,6 +49,8 @@ public:
     static Variant fromBool(bool value) { return fromVBool(toVBool(value)); }
     static Variant fromVBool(VBool value);  // keeps the 16-bit value as given
     static Variant fromDate(double value);
+    // Shares the bytes (no copy); a byte array, even an empty one, is never Null.
+    static Variant fromBytes(const QByteArray& bytes);
     static Variant fromObject(ComPtr<IDispatch> object);
     static Variant fromError(int32_t code);
     static Variant missing();  // an optional argument that was left out
@@ -59,6 +64,7 @@ public:
     int64_t integer() const { return num_.i; }
     double real() const { return num_.d; }
     const QString& text() const { return text_; }
+    const QByteArray& bytes() const { return bytes_; }
     const ComPtr<IDispatch>& object() const { return object_; }
 
     // Conversions; a value that cannot be converted gives a failed status
@@ -70,6 +76,7 @@ public:
     Status toBool(VBool* out) const;
     Status toDate(double* out) const;
     Status toText(QString* out) const;
+    Status toBytes(QByteArray* out) const;  // Empty gives none; nothing else converts
     Status toObject(ComPtr<IDispatch>* out) const;  // Empty, Null and a null object give none
 
     // Conversions for code that has a sensible fallback.
@@ -87,6 +94,7 @@ private:
         double d;
     } num_{0};
     QString text_;
+    QByteArray bytes_;
     ComPtr<IDispatch> object_;
 };
 

@@ -3,7 +3,9 @@
 #include "connection_string.h"
 #include "db_error.h"
 #include "pg_result.h"
+#include "pg_binary.h"
 #include "pg_text.h"
+#include "pg_types.h"
 
 #include "platform/trace/trace.h"
 
@@ -130,6 +132,40 @@ QString lossMessage(PGconn* conn, const PGresult* error)
     return message.isEmpty() ? QStringLiteral("The connection to the server was lost") : message;
 }
 
+// The values of one call as the client library takes them; a length is
+// read only for a value in binary form.
+struct WireValues {
+    explicit WireValues(std::span<const std::optional<QByteArray>> values)
+    {
+        pointers.reserve(values.size());
+        lengths.reserve(values.size());
+        for (const auto& v : values) {
+            pointers.push_back(v ? v->constData() : nullptr);
+            lengths.push_back(v ? int(v->size()) : 0);
+        }
+    }
+    int count() const { return int(pointers.size()); }
+    std::vector<const char*> pointers;
+    std::vector<int> lengths;
+};
+
+// The forms of a statement's parameters and result, from its description.
+void readForms(const PGresult* description, std::vector<int>* parameterFormats, int* resultFormat)
+{
+    parameterFormats->assign(size_t(PQnparams(description)), 0);
+    for (int i = 0; i < PQnparams(description); ++i)
+        (*parameterFormats)[size_t(i)] = PQparamtype(description, i) == detail::ByteaOid ? 1 : 0;
+    bool bytes = false;
+    bool readable = true;
+    for (int c = 0; c < PQnfields(description); ++c) {
+        bytes = bytes || PQftype(description, c) == detail::ByteaOid;
+        readable = readable && detail::readsBinary(PQftype(description, c));
+    }
+    // The other columns come in binary form too; with one of a type not read
+    // that way the result stays text and its bytes are read from hexadecimal.
+    *resultFormat = bytes && readable ? 1 : 0;
+}
+
 }  // namespace
 
 void Connection::Finish::operator()(pg_conn* conn) const
@@ -183,7 +219,6 @@ void Connection::drop() noexcept
 {
     conn_.reset();
     prepared_.clear();
-    prefetched_.clear();
 }
 
 int64_t Connection::roundTrips()
@@ -194,50 +229,6 @@ int64_t Connection::roundTrips()
 int64_t Connection::statementsSent()
 {
     return g_statements.load(std::memory_order_relaxed);
-}
-
-void Connection::prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds)
-{
-    // Each waiting outcome stands for one of the calls given.
-    std::vector<bool> counted(prefetched_.size(), false);
-    std::vector<PipelinedCall> missing;
-    for (const PipelinedCall& call : calls) {
-        size_t i = 0;
-        while (i < prefetched_.size() && (counted[i] || prefetched_[i].call != call))
-            ++i;
-        if (i < prefetched_.size())
-            counted[i] = true;
-        else
-            missing.push_back(call);
-    }
-    if (missing.empty())
-        return;
-    std::vector<CallOutcome> outcomes = runPipelined(missing, timeoutSeconds);
-    for (size_t i = 0; i < missing.size(); ++i) {
-        const auto* error = std::get_if<DbError>(&outcomes[i]);
-        if (!error || error->kind() != DbErrorKind::NotRun)
-            prefetched_.push_back({std::move(missing[i]), std::move(outcomes[i])});
-    }
-}
-
-const CallOutcome* Connection::peekPrefetched(const PipelinedCall& call) const
-{
-    for (const Prefetched& waiting : prefetched_)
-        if (waiting.call == call)
-            return &waiting.outcome;
-    return nullptr;
-}
-
-std::optional<CallOutcome> Connection::takePrefetched(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values)
-{
-    for (auto it = prefetched_.begin(); it != prefetched_.end(); ++it) {
-        if (it->call.sql == sql && it->call.values == values) {
-            CallOutcome outcome = std::move(it->outcome);
-            prefetched_.erase(it);
-            return outcome;
-        }
-    }
-    return std::nullopt;
 }
 
 Connection::TransactionState Connection::transactionState() const
@@ -283,11 +274,16 @@ void Connection::rollback()
 
 Recordset Connection::execute(const QString& sql, std::span<const Variant> values)
 {
-    std::vector<std::optional<QByteArray>> texts;
-    texts.reserve(values.size());
-    for (const Variant& v : values)
-        texts.push_back(detail::textOfVariant(v));
-    return run(sql.toUtf8(), texts, commandTimeout_);
+    std::vector<std::optional<QByteArray>> sent;
+    std::vector<unsigned int> binaryTypes;
+    sent.reserve(values.size());
+    binaryTypes.reserve(values.size());
+    for (const Variant& v : values) {
+        const bool bytes = v.type() == VarType::Bytes;
+        sent.push_back(bytes ? std::optional(v.bytes()) : detail::textOfVariant(v));
+        binaryTypes.push_back(bytes ? detail::ByteaOid : InvalidOid);
+    }
+    return send(sql.toUtf8(), sent, binaryTypes, commandTimeout_);
 }
 
 QString Connection::quoteIdentifier(const QString& name)
@@ -321,36 +317,72 @@ void Connection::checkSent(int sent)
 
 Recordset Connection::run(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds)
 {
+    return send(sql, values, {}, timeoutSeconds);
+}
+
+Recordset Connection::send(const QByteArray& sql, std::span<const std::optional<QByteArray>> values,
+                           std::span<const unsigned int> binaryTypes, int timeoutSeconds)
+{
     PGconn* conn = connected();
-    std::vector<const char*> pointers;
-    pointers.reserve(values.size());
-    for (const auto& v : values)
-        pointers.push_back(v ? v->constData() : nullptr);
-    checkSent(values.empty()
-                  ? PQsendQuery(conn, sql.constData())
-                  : PQsendQueryParams(conn, sql.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
+    const WireValues wire(values);
+    std::vector<Oid> types(values.size(), InvalidOid);
+    std::vector<int> formats(values.size(), 0);
+    for (size_t i = 0; i < binaryTypes.size() && i < values.size(); ++i) {
+        types[i] = binaryTypes[i];
+        formats[i] = binaryTypes[i] != InvalidOid ? 1 : 0;
+    }
+    checkSent(values.empty() ? PQsendQuery(conn, sql.constData())
+                             : PQsendQueryParams(conn, sql.constData(), wire.count(), types.data(), wire.pointers.data(),
+                                                 wire.lengths.data(), formats.data(), 0));
     g_statements.fetch_add(1, std::memory_order_relaxed);
     return finish(timeoutSeconds);
 }
 
-const QByteArray& Connection::preparedName(const QByteArray& sql, int parameterCount)
+const Connection::PreparedStatement& Connection::prepared(const QByteArray& sql, int parameterCount)
 {
     if (auto it = prepared_.find(sql); it != prepared_.end())
         return it->second;
-    const QByteArray name = "zel_" + QByteArray::number(qulonglong(prepared_.size() + 1));
-    checkSent(PQsendPrepare(connected(), name.constData(), sql.constData(), parameterCount, nullptr));
-    finish(kDefaultCommandTimeout);
-    return prepared_.emplace(sql, name).first->second;
+    PGconn* conn = connected();
+    PreparedStatement statement{"zel_" + QByteArray::number(qulonglong(prepared_.size() + 1)), {}, 0};
+    // Prepared and described in one round trip.
+    if (!PQenterPipelineMode(conn))
+        throw DbError(connectionMessage(conn));
+    checkSent(PQsendPrepare(conn, statement.name.constData(), sql.constData(), parameterCount, nullptr));
+    checkSent(PQsendDescribePrepared(conn, statement.name.constData()));
+    checkSent(PQpipelineSync(conn));
+    g_roundTrips.fetch_add(1, std::memory_order_relaxed);
+    const Deadline deadline = deadlineAfter(kDefaultCommandTimeout);
+    detail::ResultPtr prepareDone, prepareError, description, describeError;
+    Outcome outcome = collect(conn, deadline, &prepareDone, &prepareError);
+    if (outcome == Outcome::Done)
+        outcome = collect(conn, deadline, &description, &describeError);
+    if (outcome == Outcome::Done)
+        outcome = readSync(conn, deadline);
+    if (outcome == Outcome::TimedOut) {
+        drop();
+        loss_.emplace(QStringLiteral("Query timeout expired"), QString::fromLatin1(sqlstate::QueryCanceled));
+        throw *loss_;
+    }
+    if (outcome != Outcome::Done || !PQexitPipelineMode(conn) || PQstatus(conn) == CONNECTION_BAD)
+        lost(lossMessage(conn, prepareError.get()), QString::fromLatin1(sqlstate::ConnectionLost));
+    if (prepareError)
+        throw DbError(detail::errorMessage(prepareError.get()), detail::errorState(prepareError.get()));
+    if (describeError)
+        throw DbError(detail::errorMessage(describeError.get()), detail::errorState(describeError.get()));
+    if (!description)
+        throw DbError(QStringLiteral("The server did not describe the prepared statement"));
+    readForms(description.get(), &statement.parameterFormats, &statement.resultFormat);
+    if (statement.parameterFormats.size() < size_t(parameterCount))
+        statement.parameterFormats.resize(size_t(parameterCount), 0);
+    return prepared_.emplace(sql, std::move(statement)).first->second;
 }
 
 Recordset Connection::runPrepared(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds)
 {
-    const QByteArray& name = preparedName(sql, int(values.size()));
-    std::vector<const char*> pointers;
-    pointers.reserve(values.size());
-    for (const auto& v : values)
-        pointers.push_back(v ? v->constData() : nullptr);
-    checkSent(PQsendQueryPrepared(connected(), name.constData(), int(values.size()), pointers.data(), nullptr, nullptr, 0));
+    const PreparedStatement& statement = prepared(sql, int(values.size()));
+    const WireValues wire(values);
+    checkSent(PQsendQueryPrepared(connected(), statement.name.constData(), wire.count(), wire.pointers.data(),
+                                  wire.lengths.data(), statement.parameterFormats.data(), statement.resultFormat));
     g_statements.fetch_add(1, std::memory_order_relaxed);
     return finish(timeoutSeconds);
 }
@@ -359,20 +391,18 @@ std::vector<CallOutcome> Connection::runPipelined(std::span<const PipelinedCall>
 {
     if (calls.empty())
         return {};
-    std::vector<const QByteArray*> names;
-    names.reserve(calls.size());
+    std::vector<const PreparedStatement*> statements;
+    statements.reserve(calls.size());
     for (const PipelinedCall& call : calls)
-        names.push_back(&preparedName(call.sql, int(call.values.size())));
+        statements.push_back(&prepared(call.sql, int(call.values.size())));
 
     PGconn* conn = connected();
     if (!PQenterPipelineMode(conn))
         throw DbError(connectionMessage(conn));
     for (size_t i = 0; i < calls.size(); ++i) {
-        std::vector<const char*> pointers;
-        pointers.reserve(calls[i].values.size());
-        for (const auto& v : calls[i].values)
-            pointers.push_back(v ? v->constData() : nullptr);
-        checkSent(PQsendQueryPrepared(conn, names[i]->constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0));
+        const WireValues wire(calls[i].values);
+        checkSent(PQsendQueryPrepared(conn, statements[i]->name.constData(), wire.count(), wire.pointers.data(),
+                                      wire.lengths.data(), statements[i]->parameterFormats.data(), statements[i]->resultFormat));
     }
     checkSent(PQpipelineSync(conn));
 

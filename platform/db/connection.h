@@ -27,7 +27,8 @@ namespace zel::db {
 inline constexpr int kDefaultCommandTimeout = 120;  // seconds
 
 // One call of a pipelined batch: a statement the program sends again and
-// again (prepared once per connection) with its values in their text form.
+// again (prepared once per connection) with its values as they are sent (the
+// text form; the bytes themselves for a parameter the statement casts to bytea).
 struct PipelinedCall {
     QByteArray sql;
     std::vector<std::optional<QByteArray>> values;
@@ -73,8 +74,9 @@ public:
     void setCommandTimeout(int seconds) { commandTimeout_ = seconds; }
 
     // Runs a statement written by the program with its values bound as $1,
-    // $2, ... (the statement casts them: "$1::integer"). Without values the
-    // text may hold several statements; the rows are those of the last one.
+    // $2, ... (the statement casts them: "$1::integer"). A byte array travels
+    // in binary form as a bytea. Without values the text may hold several
+    // statements; the rows are those of the last one.
     Recordset execute(const QString& sql, std::span<const Variant> values = {});
 
     // The raw call under execute() and the stored-procedure components: the
@@ -91,6 +93,10 @@ public:
     // As run(), for a statement the program sends again and again (the
     // stored-procedure components): prepared once per connection, on its
     // first use, then only its values travel and the server plans it no more.
+    // Binary values travel as their bytes, not as text twice their size: the
+    // preparation (one round trip) also asks the server for the statement's
+    // types; a value for a parameter of type bytea goes in binary form, and a
+    // result with a bytea column comes in binary form (pg_binary.h).
     Recordset runPrepared(const QByteArray& sql, std::span<const std::optional<QByteArray>> values, int timeoutSeconds);
 
     // Sends every call at once and then reads every answer: one round trip
@@ -101,21 +107,6 @@ public:
     // expired". The calls behind a failed one are not run: their outcome is
     // a DbError with the state sqlstate::NotRun.
     std::vector<CallOutcome> runPipelined(std::span<const PipelinedCall> calls, int timeoutSeconds);
-
-    // Answers fetched ahead for a reader that knows its next calls: the calls
-    // run together (runPipelined) and their outcomes wait here. A later call
-    // of a stored-procedure component with the same statement and values
-    // takes its outcome instead of a round trip; each outcome serves once. A
-    // call the batch did not run is left to the reader to make itself.
-    // A call whose outcome is already waiting (as often as it is given) does
-    // not travel again; when every call is waiting, nothing travels.
-    // What is not taken is dropped with dropPrefetched() (PrefetchScope).
-    void prefetch(std::span<const PipelinedCall> calls, int timeoutSeconds);
-    // The waiting outcome of a call, left waiting (null when there is none):
-    // for a reader whose next calls depend on it.
-    const CallOutcome* peekPrefetched(const PipelinedCall& call) const;
-    std::optional<CallOutcome> takePrefetched(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values);
-    void dropPrefetched() { prefetched_.clear(); }
 
     // Round trips to the server made by every connection of the process, and
     // the statements they carried (for benchmarks).
@@ -131,29 +122,21 @@ private:
     pg_conn* connected();
     void checkSent(int sent);
     Recordset finish(int timeoutSeconds);
-    const QByteArray& preparedName(const QByteArray& sql, int parameterCount);
+    // A statement prepared on this connection: its name and the form (0 text,
+    // 1 binary) of each parameter and of its result.
+    struct PreparedStatement {
+        QByteArray name;
+        std::vector<int> parameterFormats;
+        int resultFormat = 0;
+    };
+    const PreparedStatement& prepared(const QByteArray& sql, int parameterCount);
+    Recordset send(const QByteArray& sql, std::span<const std::optional<QByteArray>> values,
+                   std::span<const unsigned int> binaryTypes, int timeoutSeconds);
 
     std::unique_ptr<pg_conn, Finish> conn_;
-    std::unordered_map<QByteArray, QByteArray> prepared_;  // statement -> its name on this connection
-    struct Prefetched {
-        PipelinedCall call;
-        CallOutcome outcome;
-    };
-    std::vector<Prefetched> prefetched_;
+    std::unordered_map<QByteArray, PreparedStatement> prepared_;  // statement -> how it is sent on this connection
     std::optional<DbError> loss_;
     int commandTimeout_ = kDefaultCommandTimeout;
-};
-
-// Drops the answers fetched ahead that were not taken when the reader is done.
-class PrefetchScope {
-public:
-    explicit PrefetchScope(Connection& connection) : connection_(connection) {}
-    ~PrefetchScope() { connection_.dropPrefetched(); }
-    PrefetchScope(const PrefetchScope&) = delete;
-    PrefetchScope& operator=(const PrefetchScope&) = delete;
-
-private:
-    Connection& connection_;
 };
 
 }  // namespace zel::db

@@ -5,25 +5,29 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace zel::db {
 namespace {
+
+enum class Sized { No, Required, Optional };
 
 struct TypeInfo {
     const char* name;
     ParamType type;
-    bool sized;
+    Sized sized;
     const char* cast;
 };
 
 constexpr TypeInfo kTypes[] = {
-    {"int", ParamType::Int, false, "integer"},
-    {"tinyint", ParamType::TinyInt, false, "integer"},
-    {"smallint", ParamType::SmallInt, false, "integer"},
-    {"bit", ParamType::Bit, false, "boolean"},
-    {"datetime", ParamType::DateTime, false, "timestamp"},
-    {"varchar", ParamType::VarChar, true, "text"},
-    {"char", ParamType::Char, true, "text"},
-    {"varbinary", ParamType::VarBinary, true, "bytea"},
+    {"int", ParamType::Int, Sized::No, "integer"},
+    {"tinyint", ParamType::TinyInt, Sized::No, "integer"},
+    {"smallint", ParamType::SmallInt, Sized::No, "integer"},
+    {"bit", ParamType::Bit, Sized::No, "boolean"},
+    {"datetime", ParamType::DateTime, Sized::No, "timestamp"},
+    {"varchar", ParamType::VarChar, Sized::Required, "text"},
+    {"char", ParamType::Char, Sized::Required, "text"},
+    {"varbinary", ParamType::VarBinary, Sized::Optional, "bytea"},
 };
 
 const TypeInfo& infoOf(ParamType type)
@@ -62,10 +66,14 @@ Parameter::Parameter(const QString& name, const QString& type, ParamDirection di
         for (const TypeInfo& candidate : kTypes)
             if (t.captured(1).compare(QLatin1String(candidate.name), Qt::CaseInsensitive) == 0)
                 info = &candidate;
-    if (!info || info->sized != t.hasCaptured(2) || (info->sized && t.captured(2).toInt() <= 0))
+    const bool sized = t.hasMatch() && t.hasCaptured(2);
+    bool sizeFits = false;
+    const qlonglong size = sized ? t.captured(2).toLongLong(&sizeFits) : 0;
+    if (!info || (info->sized == Sized::No && sized) || (info->sized == Sized::Required && !sized)
+        || (sized && (!sizeFits || size <= 0 || size > (info->type == ParamType::VarBinary ? kLargestBinary : std::numeric_limits<int>::max()))))
         throw DbError(QStringLiteral("Invalid type of parameter %1: %2").arg(name, type));
     type_ = info->type;
-    size_ = info->sized ? t.captured(2).toInt() : 0;
+    size_ = int(size);
 }
 
 QByteArray Parameter::argument(int placeholder) const
@@ -73,7 +81,7 @@ QByteArray Parameter::argument(int placeholder) const
     return sqlName_ + " => $" + QByteArray::number(placeholder) + "::" + infoOf(type_).cast;
 }
 
-std::optional<QByteArray> Parameter::sendText() const
+std::optional<QByteArray> Parameter::sendValue() const
 {
     if (value_.isNull() || value_.isEmpty())
         return std::nullopt;
@@ -119,13 +127,15 @@ std::optional<QByteArray> Parameter::sendText() const
         return detail::utf8ForServer(leftChars(v, size_));
     }
     case ParamType::VarBinary: {
-        // Binary values travel as the "\x..." text they are read as.
-        static const QRegularExpression hex(QStringLiteral("^\\\\x(?:[0-9A-Fa-f]{2})*$"));
-        QString v;
-        check(value_.toText(&v));
-        if (!hex.match(v).hasMatch())
-            throw fail(QStringLiteral("a binary value must be written as \\x and hexadecimal digits"));
-        return v.left(2 + 2 * size_).toLatin1();
+        QByteArray v;
+        check(value_.toBytes(&v));
+        if (v.size() > largestBinary())
+            throw DbError(QStringLiteral("Parameter %1: a binary value of %2 bytes is over the %3 bytes the parameter may carry")
+                              .arg(name_)
+                              .arg(v.size())
+                              .arg(largestBinary()),
+                          QString::fromLatin1(sqlstate::TooLarge));
+        return v;
     }
     }
     Q_UNREACHABLE();

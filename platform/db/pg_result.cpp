@@ -1,34 +1,21 @@
 #include "pg_result.h"
 
 #include "db_error.h"
+#include "pg_binary.h"
 #include "pg_text.h"
+#include "pg_types.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace zel::db::detail {
 namespace {
-
-// Type ids of the server's built-in types (pg_type.oid).
-enum : Oid {
-    BoolOid = 16,
-    ByteaOid = 17,
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    BpcharOid = 1042,
-    VarcharOid = 1043,
-    DateOid = 1082,
-    TimestampOid = 1114,
-    TimestamptzOid = 1184,
-    NumericOid = 1700,
-};
 
 VarType typeOf(Oid oid)
 {
@@ -43,7 +30,8 @@ VarType typeOf(Oid oid)
     case DateOid:
     case TimestampOid:
     case TimestamptzOid: return VarType::Date;
-    default: return VarType::Text;  // texts, bytea as its "\x..." text, and every other type as the server writes it
+    case ByteaOid: return VarType::Bytes;
+    default: return VarType::Text;  // texts, and every other type as the server writes it
     }
 }
 
@@ -92,10 +80,23 @@ QString columnName(const char* raw)
     return name;
 }
 
+// The bytes of a bytea in its text form ("\\x" and hexadecimal digits, or the
+// older escaped form).
+QByteArray unescapedBytes(const char* raw)
+{
+    size_t length = 0;
+    std::unique_ptr<unsigned char, decltype(&PQfreemem)> bytes(
+        PQunescapeBytea(reinterpret_cast<const unsigned char*>(raw), &length), &PQfreemem);
+    if (!bytes)
+        throw DbError(QStringLiteral("Out of memory while reading a binary value"));
+    return QByteArray(reinterpret_cast<const char*>(bytes.get()), qsizetype(length));
+}
+
 Variant valueOf(const Field& field, const char* raw, int length)
 {
     const QByteArrayView text(raw, length);
     switch (field.type) {
+    case VarType::Bytes: return Variant::fromBytes(unescapedBytes(raw));
     case VarType::Bool: return Variant::fromBool(text == "t");
     case VarType::I2: return Variant::fromI2(integerOf<int16_t>(raw, length));
     case VarType::I4: return Variant(integerOf<int32_t>(raw, length));
@@ -140,9 +141,15 @@ Recordset readResult(const PGresult* result)
     const int rows = PQntuples(result);
     QList<Field> fields;
     fields.reserve(columns);
+    std::vector<Oid> binaryTypes(columns, InvalidOid);  // per column read in binary form: its type
     for (int c = 0; c < columns; ++c) {
         const Oid oid = PQftype(result, c);
         fields.append(Field{columnName(PQfname(result, c)), typeOf(oid), sizeOf(oid, PQfmod(result, c))});
+        if (PQfformat(result, c) == 1) {
+            if (!readsBinary(oid))
+                throw DbError(QStringLiteral("Column %1 came in a binary form this program cannot read").arg(fields.back().name));
+            binaryTypes[c] = oid;
+        }
     }
     QList<Row> data;
     data.reserve(rows);
@@ -152,6 +159,8 @@ Recordset readResult(const PGresult* result)
         for (int c = 0; c < columns; ++c) {
             if (PQgetisnull(result, r, c))
                 row.append(Variant::null());
+            else if (binaryTypes[c] != InvalidOid)
+                row.append(binaryValue(binaryTypes[c], fields[c].name, PQgetvalue(result, r, c), PQgetlength(result, r, c)));
             else
                 row.append(valueOf(fields[c], PQgetvalue(result, r, c), PQgetlength(result, r, c)));
         }

@@ -20,7 +20,8 @@ QString errorMessage(const PGresult* result);
 QString errorState(const PGresult* result);
 
 // Columns typed by the server's type of each column (see the .cpp), values
-// converted; positioned on the first row. A result without rows (a command)
+// converted from their text or binary form (pg_binary.h); a bytea column
+// gives byte arrays either way. Positioned on the first row. A result without rows (a command)
 // gives an open recordset without fields.
 Recordset readResult(const PGresult* result);
 

@@ -60,6 +60,12 @@ Status convert(const Variant& value, VarType type, Variant* out)
         *out = Variant(v);
         return Status::ok();
     }
+    case VarType::Bytes: {
+        QByteArray v;
+        ZEL_TRY(value.toBytes(&v));
+        *out = Variant::fromBytes(v);
+        return Status::ok();
+    }
     default:
         *out = value;
         return Status::ok();

@@ -68,19 +68,21 @@ std::vector<std::optional<QByteArray>> StoredProc::sendValues() const
     std::vector<std::optional<QByteArray>> values;
     values.reserve(parameters_.size() - 1);
     for (int i = 1; i < parameters_.size(); ++i)
-        values.push_back(parameters_[i].sendText());
+        values.push_back(parameters_[i].sendValue());
     return values;
 }
 
 Recordset StoredProc::call()
 {
-    std::vector<std::optional<QByteArray>> values = sendValues();
-    if (std::optional<CallOutcome> ahead = connection_.takePrefetched(sql_, values)) {
-        if (const DbError* error = std::get_if<DbError>(&*ahead))
-            throw *error;
-        return readBack(std::move(std::get<Recordset>(*ahead)));
-    }
-    return readBack(connection_.runPrepared(sql_, values, timeout_));
+    return readBack(connection_.runPrepared(sql_, sendValues(), timeout_));
+}
+
+void StoredProc::openWith(CallOutcome answer)
+{
+    close();
+    if (const DbError* error = std::get_if<DbError>(&answer))
+        throw *error;
+    recordset_ = std::make_shared<Recordset>(readBack(std::move(std::get<Recordset>(answer))));
 }
 
 Recordset StoredProc::readBack(Recordset rows)

@@ -77,9 +77,12 @@ public:
     bool isOpen() const { return recordset_ != nullptr; }
     const std::shared_ptr<Recordset>& recordset() const { return recordset_; }
 
-    // The call the component would make now, with the values it holds: for
-    // fetching its answer ahead (Connection::prefetch).
+    // The call the component would make now, with the values it holds, for a
+    // batch (Connection::runPipelined); and the taking of that call's answer
+    // as open() takes its own: the rows kept, the in/out values and the
+    // return value read back, a DbError thrown.
     PipelinedCall pendingCall() const { return {sql_, sendValues()}; }
+    void openWith(CallOutcome answer);
 
 private:
     std::vector<std::optional<QByteArray>> sendValues() const;

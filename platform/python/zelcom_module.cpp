@@ -9,7 +9,8 @@
 //
 // Variants map to Python values: Empty and Null to None, booleans to bool,
 // integers to int, doubles to float, dates to datetime.datetime, texts to str,
-// objects to zelcom.Object. A failed status is raised as zelcom.ComError.
+// byte arrays to bytes (bytes and bytearray go in as byte arrays), objects to
+// zelcom.Object. A failed status is raised as zelcom.ComError.
 #include "platform/com/class_registry.h"
 #include "platform/com/ole_date.h"
 #include "platform/com/typeinfo.h"
@@ -158,6 +159,10 @@ Variant toVariant(const py::handle& value)
         return Variant(value.cast<double>());
     if (py::isinstance<py::str>(value))
         return Variant(toQString(value));
+    if (py::isinstance<py::bytes>(value) || py::isinstance<py::bytearray>(value)) {
+        const py::buffer_info buffer = py::reinterpret_borrow<py::buffer>(value).request();
+        return Variant::fromBytes(QByteArray(static_cast<const char*>(buffer.ptr), qsizetype(buffer.size)));
+    }
     if (py::isinstance<Object>(value))
         return Variant::fromObject(value.cast<const Object&>().object());
     if (py::isinstance<MissingMarker>(value))
@@ -187,6 +192,7 @@ py::object fromVariant(const Variant& value)
     case zel::VarType::I8: return py::int_(value.integer());
     case zel::VarType::R8: return py::float_(value.real());
     case zel::VarType::Text: return py::str(value.text().toStdString());
+    case zel::VarType::Bytes: return py::bytes(value.bytes().constData(), size_t(value.bytes().size()));
     case zel::VarType::Date: {
         const QDateTime dt = zel::fromOleDate(value.real());
         return py::module_::import("datetime").attr("datetime")(dt.date().year(), dt.date().month(), dt.date().day(),

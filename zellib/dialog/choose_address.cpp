@@ -6,6 +6,9 @@
 #include "platform/widgets/look.h"
 #include "suggest_line.h"
 
+#include "zellib/model/address_codes.h"
+#include "zellib/model/address_id.h"
+#include "zellib/model/adr_out_parts.h"
 #include "zellib/model/zelfunc.h"
 
 #include "platform/com/class_registry.h"
@@ -123,18 +126,17 @@ void TfrmAddress::BuildRows()
         const char* editor;
         const char16_t* caption;
         const char16_t* clearCaption;
-        char16_t letter;
     };
     static const Design designs[] = {
-        {levCountry, "paCountry", "lCountry", "ledCountry", "edCountry", u"Страна", u"Страна", u'c'},
-        {levRegion, "paRegion", "lRegion", "ledRegion", "edRegion", u"Регион", u"Регион", u'r'},
-        {levArea, "paArea", "lArea", "ledArea", "edArea", u"Район", u"Район", u'a'},
-        {levCity, "paCity", "lCity", "ledCity", "edCity", u"Город", u"Город", u't'},
-        {levRajon, "paRajon", "lRajon", "ledRajon", "edRajon", u"Районы", u"Район", u'd'},
+        {levCountry, "paCountry", "lCountry", "ledCountry", "edCountry", u"Страна", u"Страна"},
+        {levRegion, "paRegion", "lRegion", "ledRegion", "edRegion", u"Регион", u"Регион"},
+        {levArea, "paArea", "lArea", "ledArea", "edArea", u"Район", u"Район"},
+        {levCity, "paCity", "lCity", "ledCity", "edCity", u"Город", u"Город"},
+        {levRajon, "paRajon", "lRajon", "ledRajon", "edRajon", u"Районы", u"Район"},
         {levSettlement, "paSettlement", "lSettlement", "ledSettlement", "edSettlement", u"Нас. пункт",
-         u"Нас. пункт", u'v'},
-        {levStreet, "paStreet", "lStreet", "ledStreet", "edStreet", u"Улица", u"Улица", u's'},
-        {levHome, "paHome", "lNumHome", "ledHome", "edNumHome", u"Дом", u"Дом", u'h'},
+         u"Нас. пункт"},
+        {levStreet, "paStreet", "lStreet", "ledStreet", "edStreet", u"Улица", u"Улица"},
+        {levHome, "paHome", "lNumHome", "ledHome", "edNumHome", u"Дом", u"Дом"},
     };
     // The suggestion line above the rows.
     paSuggest = new QWidget(this);
@@ -157,7 +159,6 @@ void TfrmAddress::BuildRows()
         Row row;
         row.level = d.level;
         row.clearCaption = QString::fromUtf16(d.clearCaption);
-        row.letter = QChar(d.letter);
         row.panel = new QWidget(this);
         row.panel->setObjectName(QLatin1String(d.panel));
         auto* line = new QHBoxLayout(row.panel);
@@ -494,14 +495,13 @@ int TfrmAddress::ChooseElement(const IObjectsClassPtr& element)
             // A city under an area of a region fills the area; a street
             // under a settlement the settlement.
             const int upper = level == levCity ? levArea : levSettlement;
-            const QChar letter = level == levCity ? u'a' : u'v';
             const IObjectsClassPtr superior = ElementOf(upper);
             const QString codeUp = element.CodeUp();
-            const int p = int(codeUp.indexOf(letter));
-            if (superior.id_object() == 0 && p >= 0) {
-                superior.setCodeAdr(codeUp.mid(p, 4));
+            const QStringView upperCode = CodeOfLevel(codeUp, LevelIndexOf(upper));
+            if (superior.id_object() == 0 && !upperCode.isEmpty()) {
+                superior.setCodeAdr(upperCode.toString());
                 superior.setLevelAdr(enLevel(upper));
-                superior.setCodeUp(codeUp.left(p));
+                superior.setCodeUp(ChainAbove(codeUp, LevelIndexOf(upper)).toString());
                 Registry.LoadElemAdr(superior.get());
                 SetRowMode(true, upper);
                 ShowElement(upper, superior);
@@ -848,10 +848,7 @@ void TfrmAddress::BtnOkClick()
     room.Attr().setid_object(CurrentAttrId(levRoom));
     Registry.LoadElemAdr(room.Attr().get());
 
-    QString adrId;
-    for (int level = levCountry; level <= levRoom; level += 10)
-        adrId += ElementOf(level).CodeAdr();
-    Address.setAdrId(adrId + u'i' + Address.ServiceChar() + u'4');
+    ComposeAdrIdFromCodes(Address.get());
 
     QString out;
     for (int level : {levCountry, levRegion, levArea, levCity, levRajon, levSettlement, levStreet}) {
@@ -864,7 +861,7 @@ void TfrmAddress::BtnOkClick()
         const IAttributePtr attr = e.Attr();
         attr.setid_object(CurrentAttrId(level));
         Registry.LoadElemAdr(attr.get());
-        out += u'/' + QString(row.letter) + QString::number(attr.id_object()) + u'|' + e.Naim() + u';';
+        WriteTypedElement(out, LevelIndexOf(level), {attr.id_object(), e.Naim(), {}});
     }
 
     const IHomePtr home = Address.Home();
@@ -874,7 +871,7 @@ void TfrmAddress::BtnOkClick()
     const ButtonEdit* edNumHome = RowOf(levHome).editor;
     if (edNumHome->isReadOnly()) {
         if (zipTyped)
-            out += QStringLiteral("/z") + zip + u';';
+            WriteZipPart(out, zip);
     } else if (!Blank(edNumHome->text())) {
         home.setCodeAdr(QString());
         const IAttributePtr attr = home.Attr();
@@ -885,14 +882,14 @@ void TfrmAddress::BtnOkClick()
         home.setLitera(edCorpus->text().trimmed());
         home.setBuildType(enBuilding(Blank(edBuilding->text()) ? 0 : pedBuild->currentIndex() + 1));
         home.setBuilding(edBuilding->text().trimmed());
-        out += QStringLiteral("/h") + QString::number(attr.id_object()) + u'|' + home.Naim() + u'|'
-               + QString::number(int(home.LiteraType())) + u'|' + home.Litera() + u'|'
-               + QString::number(int(home.BuildType())) + u'|' + home.Building() + u';';
+        WriteTypedElement(out, kHome,
+                          {attr.id_object(), home.Naim(),
+                           {home.LiteraType(), home.Litera(), home.BuildType(), home.Building()}});
         if (zipTyped)
-            out += QStringLiteral("/z") + zip + u';';
+            WriteZipPart(out, zip);
     }
     if (!Blank(edRoom->text()))
-        out += QStringLiteral("/f") + QString::number(room.Attr().id_object()) + u';';
+        WriteFlatPart(out, room.Attr().id_object());
 
     Address.setAdrOut(out);
     if (!Blank(out))

@@ -56,7 +56,6 @@ private:
         QComboBox* lookup = nullptr;  // ledCountry …
         zel::widgets::ButtonEdit* editor = nullptr;  // edCountry …
         QString clearCaption;
-        QChar letter;
     };
     struct ChosenCode {
         QString code;

@@ -91,6 +91,31 @@ zel::Status TAddress::put_AdrId(const QString& value)
     });
 }
 
+zel::Status TAddress::QueryInterface(const zel::Guid& iid, void** out)
+{
+    if (out && iid == IAddressCodes::IID) {
+        *out = static_cast<IAddressCodes*>(this);
+        AddRef();
+        return zel::Status::ok();
+    }
+    return Dispatchable::QueryInterface(iid, out);
+}
+
+zel::Status TAddress::ComposeAdrIdFromCodes()
+{
+    return zel::guarded([&] {
+        ElementCodes codes;
+        TakeElementCodes(elements_, codes);
+        QString composed = adrId_;
+        ComposeAdrId(codes, serviceChar_, composed);
+        if (composed == adrId_)
+            return;
+        adrId_ = composed;
+        SetElementCodes(elements_, codes);
+        ComposeAdrIdMask(codes, adrIdMask_);
+    });
+}
+
 zel::Status TAddress::get_AdrOut(QString* result)
 {
     return ReturnField(result, adrOut_);

@@ -2,16 +2,23 @@
 // One postal address: nine owned elements, one per level, the identifier AdrId
 // that tells which registry elements make it up, the external string AdrOut
 // for the parts that are not in the registry, and the settings of its text form.
+#include "address_codes.h"
 #include "address_levels.h"
 
 #include "platform/com/object.h"
 
 namespace ZelLib {
 
-class TAddress final : public zel::Dispatchable<IAddress> {
+class TAddress final : public zel::Dispatchable<IAddress>, public IAddressCodes {
 public:
     // Runs Clear, which makes the nine elements.
     zel::Status finalConstruct() override;
+
+    // Both interfaces share one reference count and one identity.
+    zel::Status QueryInterface(const zel::Guid& iid, void** out) override;
+    uint32_t AddRef() override { return Dispatchable::AddRef(); }
+    uint32_t Release() override { return Dispatchable::Release(); }
+    zel::Status ComposeAdrIdFromCodes() override;
 
     zel::Status get_Country(zel::ComPtr<ICountry>* result) override;
     zel::Status put_Country(ICountry* value) override;

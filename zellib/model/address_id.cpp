@@ -141,19 +141,28 @@ Letters FindLetters(QStringView value)
 
 // The codes are the pieces of the value: every kind stores the code it is
 // given, and Clear leaves it empty.
+void ApplyCodes(const Elements& elements, const Codes& codes)
+{
+    for (int i = 0; i < kLevelCount; ++i) {
+        if (codes[i].isEmpty())
+            elements[i]->clear();
+        else
+            SetCode(elements[i], codes[i], i == kRoom);
+    }
+    SetCodesUp(elements, codes);
+}
+
+QStringView CodeAt(QStringView value, qsizetype at, int level)
+{
+    return at < 0 ? QStringView() : value.mid(at, kLevelCodes[level].width);
+}
+
 void ReadLetterForm(const Elements& elements, const QString& value, const std::array<qsizetype, kLevelCount>& first,
                     Codes& codes)
 {
-    for (int i = 0; i < kLevelCount; ++i) {
-        if (first[i] < 0) {
-            elements[i]->clear();
-            codes[i] = {};
-        } else {
-            codes[i] = QStringView(value).mid(first[i], kLevelCodes[i].width);
-            SetCode(elements[i], codes[i], i == kRoom);
-        }
-    }
-    SetCodesUp(elements, codes);
+    for (int i = 0; i < kLevelCount; ++i)
+        codes[i] = CodeAt(value, first[i], i);
+    ApplyCodes(elements, codes);
 }
 
 bool IsNoneMarker(QStringView digits)
@@ -202,11 +211,35 @@ void ReadAdrId(const AddressElements& elements, const QString& value, ElementCod
         return;
     }
     ReadPositionalForm(elements.data, value);
+    TakeElementCodes(elements, codes);
+}
+
+void TakeElementCodes(const AddressElements& elements, ElementCodes& codes)
+{
     codes.held_.emplace();
     for (int i = 0; i < kLevelCount; ++i) {
         (*codes.held_)[i] = elements.data[i]->codeAdr();
         codes.codes_[i] = (*codes.held_)[i];
     }
+}
+
+void SetElementCodes(const AddressElements& elements, const ElementCodes& codes)
+{
+    Codes pieces;
+    for (int i = 0; i < kLevelCount; ++i)
+        pieces[i] = codes[i];
+    ApplyCodes(elements.data, pieces);
+}
+
+QStringView CodeOfLevel(QStringView chain, LevelIndex level)
+{
+    return CodeAt(chain, chain.indexOf(QChar(kLevelCodes[level].letter)), level);
+}
+
+QStringView ChainAbove(QStringView chain, LevelIndex level)
+{
+    const qsizetype at = chain.indexOf(QChar(kLevelCodes[level].letter));
+    return at < 0 ? QStringView() : chain.left(at);
 }
 
 void ComposeAdrId(const ElementCodes& codes, const QString& serviceChar, QString& adrId)

@@ -26,6 +26,7 @@ public:
 
 private:
     friend void ReadAdrId(const AddressElements&, const QString&, ElementCodes&);
+    friend void TakeElementCodes(const AddressElements&, ElementCodes&);
     std::array<QStringView, kLevelCount> codes_;
     std::optional<std::array<QString, kLevelCount>> held_;  // codes read back from the elements
 };
@@ -36,6 +37,21 @@ private:
 // set. Positional form: "none" markers clear their level, other values set the
 // code; a value of the wrong form changes nothing.
 void ReadAdrId(const AddressElements& elements, const QString& value, ElementCodes& codes);
+
+// The codes the elements hold now (copies: the elements may change them).
+void TakeElementCodes(const AddressElements& elements, ElementCodes& codes);
+
+// Sets the elements as reading an identifier of these codes does: a level
+// without a code is cleared, the others keep (the flat: take again) their
+// code, and the CodeUp of region to house is set.
+void SetElementCodes(const AddressElements& elements, const ElementCodes& codes);
+
+// The code of a level in a letter-form identifier or in a chain of codes
+// (CodeUp + CodeAdr): from the first occurrence of the level letter, the
+// level's width; empty when the letter is missing.
+QStringView CodeOfLevel(QStringView chain, LevelIndex level);
+// The codes before that code in the chain; empty when the letter is missing.
+QStringView ChainAbove(QStringView chain, LevelIndex level);
 
 // adrId := the non-empty codes + "i" + serviceChar + "4" (left as it is when
 // it already holds that text).

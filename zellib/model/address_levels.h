@@ -19,6 +19,12 @@ struct LevelCode {
     int position;      // where the digits start in the older positional form
 };
 
+// The index of a level levCountry ... levRoom (10 ... 90).
+constexpr LevelIndex LevelIndexOf(int level)
+{
+    return LevelIndex(level / 10 - 1);
+}
+
 // In identifier order; the digits are width - 1 characters in both forms.
 inline constexpr std::array<LevelCode, kLevelCount> kLevelCodes{{
     {levCountry, u'c', 4, 0},

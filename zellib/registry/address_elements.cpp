@@ -17,11 +17,6 @@ AddressElementList ElementsOf(IAddress* address)
             AsElement(a.Street()),  AsElement(a.Home()),   AsElement(a.Room())};
 }
 
-QString MarkerOf(LevelIndex level)
-{
-    return QStringLiteral("/") + QChar(kLevelCodes[level].letter);
-}
-
 const LevelCode* RegistryLevelCode(enLevel level)
 {
     for (const LevelCode& code : kLevelCodes)

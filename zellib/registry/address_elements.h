@@ -1,7 +1,6 @@
 #pragma once
 // The nine elements of an address as element interfaces, in identifier order
-// (country ... flat, indexed by LevelIndex), and the marker of each level's
-// part in the external address string.
+// (country ... flat, indexed by LevelIndex).
 #include "zellib/model/address_levels.h"
 
 #include <QString>
@@ -11,9 +10,6 @@ namespace ZelLib {
 using AddressElementList = std::array<IObjectsClassPtr, kLevelCount>;
 
 AddressElementList ElementsOf(IAddress* address);
-
-// "/c", "/r", ... "/h", "/f": the level letter behind a slash.
-QString MarkerOf(LevelIndex level);
 
 // The letter and width of the levels the registry holds (country ... house);
 // null for the flat and any other value.

@@ -6,6 +6,8 @@
 #include "field_values.h"
 
 #include "zellib/model/accessors.h"
+#include "zellib/model/address_id.h"
+#include "zellib/model/adr_out_parts.h"
 #include "zellib/model/mylibcom.h"
 #include "zellib/model/zelfunc.h"
 
@@ -18,11 +20,17 @@ namespace {
 constexpr const char16_t* kIdColumns[] = {u"id_country", u"id_region", u"id_area",       u"id_city",
                                           u"id_rajon",   u"id_settlement", u"id_street", u"id_home"};
 
-// A type field of a typed house: blank is none, anything but a number too.
-int32_t TypeOfField(const QString& text)
-{
-    return IntOfText(text).value_or(0);
-}
+// The answers of a full read, for its loading while it lasts.
+class AnswersOfRead {
+public:
+    AnswersOfRead(ReadAnswers*& current, ReadAnswers& answers) : current_(current) { current_ = &answers; }
+    ~AnswersOfRead() { current_ = nullptr; }
+    AnswersOfRead(const AnswersOfRead&) = delete;
+    AnswersOfRead& operator=(const AnswersOfRead&) = delete;
+
+private:
+    ReadAnswers*& current_;
+};
 
 // The service's viewing date, put back when a read of an address ends.
 class DateRestorer {
@@ -101,7 +109,6 @@ QString TAdrReestr::ReadAddress(IAddress* address, bool fast)
 
     zel::db::StoredProc& proc = dm_.GetFastAddress2;
     const CloseAfter closing(proc);
-    const zel::db::PrefetchScope prefetched(dm_.ZelConnect);
     try {
         proc.close();
         proc.setValue(QStringLiteral("@a_ident"), id);
@@ -110,21 +117,20 @@ QString TAdrReestr::ReadAddress(IAddress* address, bool fast)
         proc.setValue(QStringLiteral("@AdrOut"), out);
         proc.setValue(QStringLiteral("@fmtString"), adr.FmtString());
         proc.setValue(QStringLiteral("@CharSepar"), adr.CharSepar());
-        if (!fast)
-            PrefetchRemembered(id, ElementsOf(address), out);
-        proc.open();
-        const QString text = TextOf(proc.value(QStringLiteral("@AdrStr")));
-        if (!fast) {
-            const zel::db::Recordset& row = *proc.recordset();
-            const AddressElementList elements = ElementsOf(address);
-            ReadPlanMemo::ElementIds ids{};
-            for (int level = kCountry; level <= kHome; ++level) {
-                ids[level] = row.eof() ? 0 : IntOf(row.value(QString::fromUtf16(kIdColumns[level])));
-                elements[level].setid_object(ids[level]);
-            }
-            readPlans_.rememberElements(id, ids);
-            FillElements(address);
+        if (fast) {
+            proc.open();
+            return TextOf(proc.value(QStringLiteral("@AdrStr")));
         }
+        ReadAnswers answers;
+        const AnswersOfRead reading(answers_, answers);
+        const AddressElementList elements = ElementsOf(address);
+        const FirstBatch first = OpenAddressWithElements(answers, elements, out);
+        const QString text = TextOf(proc.value(QStringLiteral("@AdrStr")));
+        const zel::db::Recordset& row = *proc.recordset();
+        for (int level = kCountry; level <= kHome; ++level)
+            elements[level].setid_object(row.eof() ? 0 : IntOf(row.value(QString::fromUtf16(kIdColumns[level]))));
+        TakeElementRows(answers, elements, first);
+        FillElements(address);
         return text;
     } catch (const std::exception& e) {
         KeepFailure(e);
@@ -136,7 +142,6 @@ void TAdrReestr::FillElements(IAddress* address)
 {
     const QString adrOut = IAddressPtr(address).AdrOut();
     const AddressElementList elements = ElementsOf(address);
-    PrefetchElements(elements, adrOut);
     for (int level = kCountry; level <= kHome; ++level) {
         const IObjectsClassPtr& element = elements[level];
         if (element.id_object() >= 1) {
@@ -145,60 +150,44 @@ void TAdrReestr::FillElements(IAddress* address)
                 const IHomePtr home = Query<IHome>(element.get());
                 const bool manual = IsEmptyValue(home.ZipCode());
                 if (manual)
-                    home.setZipCode(AdrOutField(adrOut, QStringLiteral("/z")));
+                    home.setZipCode(ZipPart(adrOut));
                 home.setflManualZIP(zel::toVBool(manual));
             }
             continue;
         }
-        const QString part = AdrOutField(adrOut, MarkerOf(LevelIndex(level)));
-        if (part.isEmpty())
+        const std::optional<TypedElement> typed = ReadTypedElement(adrOut, LevelIndex(level));
+        if (!typed)
             continue;
-        QString rest = part;
-        const qsizetype bar = part.indexOf(u'|');
-        if (bar >= 0) {
-            const QString attrText = part.left(bar);
-            rest = part.mid(bar + 1);
-            if (!IsEmptyValue(attrText)) {
-                // An id that is no number, or an attribute that cannot be
-                // read, leaves the attribute empty without a word; only a
-                // connection that broke is reported.
-                const IAttributePtr attr = element.Attr();
-                const std::optional<int32_t> attrId = IntOfText(attrText);
-                attr.setid_object(attrId.value_or(0));
-                try {
-                    if (attrId)
-                        LoadAttribute(attr.get());
-                } catch (const zel::db::DbError& e) {
-                    attr.setid_object(0);
-                    if (e.connectionGone())
-                        KeepFailure(e);
-                }
+        if (typed->attrId > 0) {
+            // An attribute that cannot be read leaves the attribute empty
+            // without a word; only a connection that broke is reported.
+            const IAttributePtr attr = element.Attr();
+            attr.setid_object(typed->attrId);
+            try {
+                LoadAttribute(attr.get());
+            } catch (const zel::db::DbError& e) {
+                attr.setid_object(0);
+                if (e.connectionGone())
+                    KeepFailure(e);
             }
         }
+        element.setNaim(typed->naim);
         if (level == kHome)
-            FillTypedHome(Query<IHome>(element.get()).get(), rest, adrOut);
-        else
-            element.setNaim(rest);
+            FillTypedHome(Query<IHome>(element.get()).get(), typed->house, adrOut);
     }
     FillRoom(address);
 }
 
-// A house typed into the external string: name | litera type | litera |
-// building type | building, and its postal code from the "/z" part.
-void TAdrReestr::FillTypedHome(IHome* home, const QString& afterAttribute, const QString& adrOut)
+// A house typed into the external string: its litera and building, and its
+// postal code from the "/z" part.
+void TAdrReestr::FillTypedHome(IHome* home, const TypedHouseFields& fields, const QString& adrOut)
 {
     const IHomePtr h(home);
-    const QStringList fields = afterAttribute.split(u'|');
-    h.setNaim(fields.value(0));
-    if (fields.size() > 1)
-        h.setLiteraType(enLitera(TypeOfField(fields[1])));
-    if (fields.size() > 2)
-        h.setLitera(fields[2]);
-    if (fields.size() > 3)
-        h.setBuildType(enBuilding(TypeOfField(fields[3])));
-    if (fields.size() > 4)
-        h.setBuilding(fields.mid(4).join(u'|'));
-    h.setZipCode(AdrOutField(adrOut, QStringLiteral("/z")));
+    h.setLiteraType(enLitera(fields.literaType));
+    h.setLitera(fields.litera);
+    h.setBuildType(enBuilding(fields.buildType));
+    h.setBuilding(fields.building);
+    h.setZipCode(ZipPart(adrOut));
     h.setflManualZIP(zel::VTrue);
 }
 
@@ -208,10 +197,10 @@ void TAdrReestr::FillRoom(IAddress* address)
     const IAddressPtr adr(address);
     const IRoomPtr room = adr.Room();
     const QString id = adr.AdrId();
-    if (const qsizetype f = id.indexOf(u'f'); f >= 0)
-        room.setCodeAdr(id.mid(f + 1, 5));
+    if (const QStringView code = CodeOfLevel(id, kRoom); !code.isEmpty())
+        room.setCodeAdr(code.mid(1).toString());
     try {
-        room.Attr().setid_object(StrToInt(AdrOutField(adr.AdrOut(), QStringLiteral("/f"))));
+        room.Attr().setid_object(StrToInt(FlatPart(adr.AdrOut())));
     } catch (const zel::ComError& e) {
         Log(QStringLiteral("TAdrReestr.FillObjects  pAddress.Room.Attr.id_object"));
         Log(zel::failureMessage(e));

@@ -10,8 +10,11 @@
 // print flag is on.
 #include "address_elements.h"
 #include "dm_zel.h"
+#include "read_answers.h"
 #include "read_plan_memo.h"
 #include "registry_transaction.h"
+
+#include "zellib/model/adr_out_parts.h"
 
 #include "ZelLib_tlb.h"
 #include "platform/com/object.h"
@@ -137,15 +140,28 @@ private:
     bool ReadAddressAtItsDate(IAddress* address, bool fast);
     QString ReadAddress(IAddress* address, bool fast);
     void FillElements(IAddress* address);
-    void PrefetchRemembered(const QString& adrId, const AddressElementList& elements, const QString& adrOut);
-    void PrefetchElements(const AddressElementList& elements, const QString& adrOut);
-    void FillTypedHome(IHome* home, const QString& afterAttribute, const QString& adrOut);
+    // The first batch of a full read: the answers of the address call (with
+    // which GetFastAddress2 is open) and of the elements found by their
+    // codes, at elementAt of their level (0: none).
+    struct FirstBatch {
+        std::vector<zel::db::CallOutcome> answers;
+        std::array<size_t, kHome + 1> elementAt{};
+    };
+    FirstBatch OpenAddressWithElements(ReadAnswers& answers, const AddressElementList& elements, const QString& adrOut);
+    // Keeps the rows of the elements the address call named and fetches what they name.
+    void TakeElementRows(ReadAnswers& answers, const AddressElementList& elements, const FirstBatch& first);
+    void FillTypedHome(IHome* home, const TypedHouseFields& fields, const QString& adrOut);
     void FillRoom(IAddress* address);
     enLevel LoadObject(IAbstractClass* object);
+    const zel::db::Recordset* FindById(zel::db::StoredProc& proc, const QString& idParameter, int32_t id);
     void LoadElement(IObjectsClass* element);
     void LoadLevelData(IObjectsClass* element);
     void LoadAttribute(IAttribute* attribute);
     void LoadOrgan(IIssueOrgan* organ);
+    // The objects from their rows, without calls of their own.
+    static void FillElementRow(IObjectsClass* element, const zel::db::Recordset& row);
+    static void FillAttributeRow(IAttribute* attribute, const zel::db::Recordset* row);
+    static void FillOrganRow(IIssueOrgan* organ, const zel::db::Recordset& row);
     void LoadRoom(IRoom* room);
     QString NextCode(enLevel level, const QString& codeUp);
 
@@ -176,6 +192,7 @@ private:
     zel::ComPtr<ZelData::IRecordset> rsAttributeEA_;
     zel::ComPtr<ZelData::IRecordset> rsElemAdr_;
     ReadPlanMemo readPlans_;  // of this connection's recent full reads
+    ReadAnswers* answers_ = nullptr;  // of the full read being made
 };
 
 template <class F>

@@ -13,21 +13,6 @@ namespace {
 
 constexpr int32_t kOrganKind = -20;
 
-// Runs a single-object procedure for an element id; the row when it found
-// the object, else null. The caller closes the component.
-const zel::db::Recordset* FindById(zel::db::StoredProc& proc, const QString& idParameter, int32_t id)
-{
-    proc.close();
-    proc.setValue(idParameter, id);
-    proc.open();
-    return IntOf(proc.returnValue()) == 1 ? proc.recordset().get() : nullptr;
-}
-
-const zel::db::Recordset* FindElementData(zel::db::StoredProc& proc, int32_t id)
-{
-    return FindById(proc, QStringLiteral("@id_elemAdr"), id);
-}
-
 zel::Variant DateColumn(const zel::db::Recordset& row, const QString& column)
 {
     return zel::Variant::fromDate(DateOf(row.value(column)));
@@ -59,6 +44,18 @@ enLevel TAdrReestr::LoadObject(IAbstractClass* object)
     return enLevel(kind);
 }
 
+// Runs a single-object procedure for an id, or takes its answer when the
+// full read being made fetched it; the row when it found the object, else
+// null. The caller closes the component.
+const zel::db::Recordset* TAdrReestr::FindById(zel::db::StoredProc& proc, const QString& idParameter, int32_t id)
+{
+    proc.close();
+    proc.setValue(idParameter, id);
+    if (!answers_ || !answers_->open(proc, id))
+        proc.open();
+    return IntOf(proc.returnValue()) == 1 ? proc.recordset().get() : nullptr;
+}
+
 // By its id, or by its codes when the id is 0. An element that is gone is
 // cleared, and named so when it had an id.
 void TAdrReestr::LoadElement(IObjectsClass* element)
@@ -67,6 +64,8 @@ void TAdrReestr::LoadElement(IObjectsClass* element)
     if (!ConnectedOrLost())
         return;
     const IObjectsClassPtr el(element);
+    int32_t orgAward = 0;
+    int32_t orgLikv = 0;
     {
         zel::db::StoredProc& proc = dm_.GetElemAdr;
         const CloseAfter closing(proc);
@@ -74,7 +73,8 @@ void TAdrReestr::LoadElement(IObjectsClass* element)
         proc.setValue(QStringLiteral("@id_elemAdr"), el.id_object());
         proc.setValue(QStringLiteral("@CodeUp"), el.CodeUp());
         proc.setValue(QStringLiteral("@CodeAdr"), el.CodeAdr());
-        proc.open();
+        if (el.id_object() < 1 || !answers_ || !answers_->open(proc, el.id_object()))
+            proc.open();
         if (IntOf(proc.returnValue()) != 1) {
             const bool hadId = el.id_object() > 0;
             el.Clear();
@@ -83,35 +83,41 @@ void TAdrReestr::LoadElement(IObjectsClass* element)
             return;
         }
         const zel::db::Recordset& row = *proc.recordset();
-        el.setid_object(IntOf(row.value(QStringLiteral("id_elemAdr"))));
-        el.setid_parent(IntOf(row.value(QStringLiteral("id_parent"))));
-        el.setCodeUp(TrimmedOf(row.value(QStringLiteral("CodeUp"))));
-        el.setCodeAdr(TrimmedOf(row.value(QStringLiteral("CodeAdr"))));
-        el.setAdrId(TrimmedOf(row.value(QStringLiteral("AdrId"))));
-        el.setLevelAdr(enLevel(IntOf(row.value(QStringLiteral("id_level")))));
-        el.setNaim(TrimmedOf(row.value(QStringLiteral("naim"))));
-        if (const int32_t org = IntOf(row.value(QStringLiteral("OrgAward"))); org > 0) {
-            const IIssueOrganPtr organ = el.OrgAward();
-            organ.setid_object(org);
-            LoadOrgan(organ.get());
-        }
-        el.setNumAward(TextOf(row.value(QStringLiteral("NumAward"))));
-        el.setDateAward(DateColumn(row, QStringLiteral("DateAward")));
-        if (const int32_t org = IntOf(row.value(QStringLiteral("OrgLikv"))); org > 0) {
-            const IIssueOrganPtr organ = el.OrgLikv();
-            organ.setid_object(org);
-            LoadOrgan(organ.get());
-        }
-        el.setNumLikv(TextOf(row.value(QStringLiteral("NumLikv"))));
-        el.setDateLikv(DateColumn(row, QStringLiteral("DateLikv")));
-        el.setTruthLevel(IntOf(row.value(QStringLiteral("TruthLevel"))));
-        el.setComment(TextOf(row.value(QStringLiteral("Comment"))));
-        el.setMotiveLikv(enMotiveLikv(IntOf(row.value(QStringLiteral("MotiveLikv")))));
-        const IAttributePtr attr = el.Attr();
-        attr.setid_object(IntOf(row.value(QStringLiteral("id_attr"))));
-        LoadAttribute(attr.get());
+        FillElementRow(element, row);
+        orgAward = IntOf(row.value(QStringLiteral("OrgAward")));
+        orgLikv = IntOf(row.value(QStringLiteral("OrgLikv")));
     }
+    if (orgAward > 0)
+        LoadOrgan(el.OrgAward().get());
+    if (orgLikv > 0)
+        LoadOrgan(el.OrgLikv().get());
+    LoadAttribute(el.Attr().get());
     LoadLevelData(element);
+}
+
+// The element's own row; its organisations and attribute get their ids.
+void TAdrReestr::FillElementRow(IObjectsClass* element, const zel::db::Recordset& row)
+{
+    const IObjectsClassPtr el(element);
+    el.setid_object(IntOf(row.value(QStringLiteral("id_elemAdr"))));
+    el.setid_parent(IntOf(row.value(QStringLiteral("id_parent"))));
+    el.setCodeUp(TrimmedOf(row.value(QStringLiteral("CodeUp"))));
+    el.setCodeAdr(TrimmedOf(row.value(QStringLiteral("CodeAdr"))));
+    el.setAdrId(TrimmedOf(row.value(QStringLiteral("AdrId"))));
+    el.setLevelAdr(enLevel(IntOf(row.value(QStringLiteral("id_level")))));
+    el.setNaim(TrimmedOf(row.value(QStringLiteral("naim"))));
+    if (const int32_t org = IntOf(row.value(QStringLiteral("OrgAward"))); org > 0)
+        el.OrgAward().setid_object(org);
+    el.setNumAward(TextOf(row.value(QStringLiteral("NumAward"))));
+    el.setDateAward(DateColumn(row, QStringLiteral("DateAward")));
+    if (const int32_t org = IntOf(row.value(QStringLiteral("OrgLikv"))); org > 0)
+        el.OrgLikv().setid_object(org);
+    el.setNumLikv(TextOf(row.value(QStringLiteral("NumLikv"))));
+    el.setDateLikv(DateColumn(row, QStringLiteral("DateLikv")));
+    el.setTruthLevel(IntOf(row.value(QStringLiteral("TruthLevel"))));
+    el.setComment(TextOf(row.value(QStringLiteral("Comment"))));
+    el.setMotiveLikv(enMotiveLikv(IntOf(row.value(QStringLiteral("MotiveLikv")))));
+    el.Attr().setid_object(IntOf(row.value(QStringLiteral("id_attr"))));
 }
 
 void TAdrReestr::LoadLevelData(IObjectsClass* element)
@@ -123,7 +129,7 @@ void TAdrReestr::LoadLevelData(IObjectsClass* element)
     Log(QString::fromUtf16(reader->logLine));
     zel::db::StoredProc& proc = dm_.*reader->proc;
     const CloseAfter closing(proc);
-    if (const zel::db::Recordset* row = FindElementData(proc, el.id_object()))
+    if (const zel::db::Recordset* row = FindById(proc, QStringLiteral("@id_elemAdr"), el.id_object()))
         reader->fill(element, *row);
 }
 
@@ -132,10 +138,15 @@ void TAdrReestr::LoadAttribute(IAttribute* attribute)
     Log(QStringLiteral("TAdrReestr.GetAttribute"));
     if (!ConnectedOrLost())
         return;
-    const IAttributePtr attr(attribute);
     zel::db::StoredProc& proc = dm_.spGetAttrib;
     const CloseAfter closing(proc);
-    const zel::db::Recordset* row = FindById(proc, QStringLiteral("@id_attr"), attr.id_object());
+    FillAttributeRow(attribute, FindById(proc, QStringLiteral("@id_attr"), IAttributePtr(attribute).id_object()));
+}
+
+// An attribute the registry does not hold (no row) is cleared.
+void TAdrReestr::FillAttributeRow(IAttribute* attribute, const zel::db::Recordset* row)
+{
+    const IAttributePtr attr(attribute);
     if (!row) {
         attr.Clear();
         return;
@@ -154,11 +165,16 @@ void TAdrReestr::LoadOrgan(IIssueOrgan* organ)
     Log(QStringLiteral("TAdrReestr.GetOrgan"));
     if (!ConnectedOrLost())
         return;
-    const IIssueOrganPtr org(organ);
     zel::db::StoredProc& proc = dm_.GetOrgan;
     const CloseAfter closing(proc);
-    FindById(proc, QStringLiteral("@id_org"), org.id_object());
-    const zel::db::Recordset& row = *proc.recordset();
+    FindById(proc, QStringLiteral("@id_org"), IIssueOrganPtr(organ).id_object());
+    FillOrganRow(organ, *proc.recordset());
+}
+
+// Its names from the row (empty without one).
+void TAdrReestr::FillOrganRow(IIssueOrgan* organ, const zel::db::Recordset& row)
+{
+    const IIssueOrganPtr org(organ);
     org.setNaim(TextOf(row.value(QStringLiteral("Naim"))));
     org.setFullNaim(TextOf(row.value(QStringLiteral("FullNaim"))));
 }

@@ -8,6 +8,8 @@
 #include "field_values.h"
 
 #include "zellib/model/accessors.h"
+#include "zellib/model/address_codes.h"
+#include "zellib/model/adr_out_parts.h"
 #include "zellib/model/mylibcom.h"
 
 namespace ZelLib {
@@ -73,10 +75,7 @@ bool TAdrReestr::SaveAddressElements(IAddress* address, bool isSave)
     // The external string is composed first: setting the identifier clears
     // the elements of the levels it does not hold, typed ones included.
     const QString adrOut = RebuiltAdrOut(address, adrOutAsRead);
-    QString adrId;
-    for (const IObjectsClassPtr& el : elements)
-        adrId += el.CodeAdr();
-    adr.setAdrId(adrId + u'i' + adr.ServiceChar() + u'4');
+    ComposeAdrIdFromCodes(address);
     adr.setAdrOut(adrOut);
     return allInRegistry;
 }
@@ -139,21 +138,18 @@ QString TAdrReestr::RebuiltAdrOut(IAddress* address, const QString& adrOutAsRead
         const IObjectsClassPtr& el = elements[level];
         if (!el.CodeAdr().isEmpty() || el.Naim().isEmpty())
             continue;
-        out += MarkerOf(LevelIndex(level)) + QString::number(el.Attr().id_object()) + u'|' + el.Naim();
-        if (level == kHome) {
-            out += u'|' + QString::number(home.LiteraType()) + u'|' + home.Litera() + u'|' +
-                   QString::number(home.BuildType()) + u'|' + home.Building() + u';';
-            if (!home.ZipCode().isEmpty())
-                out += QStringLiteral("/z") + TrimBlanks(home.ZipCode()) + u';';
-        } else {
-            out += u';';
-        }
+        TypedElement typed{el.Attr().id_object(), el.Naim(), {}};
+        if (level == kHome)
+            typed.house = {home.LiteraType(), home.Litera(), home.BuildType(), home.Building()};
+        WriteTypedElement(out, LevelIndex(level), typed);
+        if (level == kHome && !home.ZipCode().isEmpty())
+            WriteZipPart(out, TrimBlanks(home.ZipCode()));
     }
     if (adrOutAsRead.contains(QStringLiteral("/z")) && !adrOutAsRead.contains(QStringLiteral("/h")))
-        out += QStringLiteral("/z") + TrimBlanks(home.ZipCode()) + u';';
+        WriteZipPart(out, TrimBlanks(home.ZipCode()));
     const IObjectsClassPtr& room = elements[kRoom];
     if (!IsEmptyValue(room.Naim()))
-        out += QStringLiteral("/f") + QString::number(room.Attr().id_object()) + u';';
+        WriteFlatPart(out, room.Attr().id_object());
     return out;
 }
 

@@ -7,6 +7,8 @@
 #include "platform/db/testing/scratch_database.h"
 #include "platform/settings/certificate_role.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,7 +45,82 @@ QByteArray everyByte()
     return bytes;
 }
 
+// Resident memory of this process in MB: now, and its peak since the last
+// resetMemoryPeak().
+double residentMegabytes(const char* line)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& text : status.readAll().split('\n'))
+        if (text.startsWith(line))
+            return text.mid(int(qstrlen(line))).trimmed().split(' ').front().toDouble() / 1024;
+    return -1;
+}
+
+bool resetMemoryPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// What a call added to the resident memory at its peak, in MB.
+template <class Call>
+double peakGrowth(Call call)
+{
+    resetMemoryPeak();
+    const double before = residentMegabytes("VmRSS:");
+    call();
+    return residentMegabytes("VmHWM:") - before;
+}
+
+// A scan as the clerk attaches it: bytes of every value, not compressible.
+QByteArray scanOf(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    uint32_t state = 2463534242u;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state >> 24);
+    }
+    return bytes;
+}
+
 }  // namespace
+
+TEST(DocumentStore, ATwentyMegabyteScanTravelsAsItsBytesNotAsHexText)
+{
+    ZEL_SKIP_WITHOUT_TEST_CLUSTER();
+    if (!resetMemoryPeak() || residentMegabytes("VmHWM:") < 0)
+        GTEST_SKIP() << "the peak of resident memory cannot be reset on this system";
+    zel::db::testing::ScratchDatabase database(QStringLiteral("zel_cert_fixture"));
+    zel::db::Connection connection;
+    logIn(connection, database, QStringLiteral("ivanova"), QStringLiteral("Опер 1 "));
+
+    constexpr double kScanMegabytes = 20;
+    const QByteArray scan = scanOf(qsizetype(kScanMegabytes * 1024 * 1024));
+    const double saving = peakGrowth([&] {
+        saveDocuments(connection, 2, {{0, QStringLiteral("Скан техпаспорта.pdf"), {}, scan, false}});
+    });
+    QList<Document> stored;
+    const double loading = peakGrowth([&] { stored = loadDocuments(connection, 2); });
+
+    const auto found = std::find_if(stored.begin(), stored.end(),
+                                    [](const Document& d) { return d.name == QStringLiteral("Скан техпаспорта.pdf"); });
+    ASSERT_NE(found, stored.end());
+    EXPECT_TRUE(found->content == scan) << "the scan came back with " << found->content.size() << " bytes";
+    // As bytes the scan is held once more by the client library on the way
+    // out, and on the way back once in the library's input, once in its
+    // result and once as the document. As hexadecimal text (twice the size,
+    // four times as a text of the program) it took about 10 and 9 times
+    // (bench/binary/run.sh).
+    RecordProperty("saving_mb", int(saving));
+    RecordProperty("loading_mb", int(loading));
+    EXPECT_LT(saving, 1.5 * kScanMegabytes);
+    EXPECT_LT(loading, 4 * kScanMegabytes);
+}
 
 TEST(DocumentStore, DocumentsRoundTripByteForByteAndDeletionsReachTheDatabase)
 {

@@ -16,14 +16,18 @@ act="SELECT FROM sp_setapprole(name1 => 'Velmora', name2 => 'bxlokun', encrypt =
 text9="SELECT a_adrstr FROM ViewSprav(formatadr => '%st2%ho2', chars => ', ', nstart => 9, nend => 9);"
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 reg=$(admin "$db" "SELECT option_value FROM pg_foreign_server s, pg_options_to_table(s.srvoptions) WHERE s.srvname = 'registry' AND option_name = 'dbname'")
-echo "1..6"
+echo "1..7"
 
 check "the registry's text" "ул. Ленина, д. 1" "$( { echo "$act"; echo "$text9"; } | desk)"
+# (texts of another template, made before the change)
+{ echo "$act"; echo "SELECT count(*) FROM ViewSprav(formatadr => '%ho2', chars => ', ') \\g /dev/null"; } | desk
 admin "$reg" "UPDATE adr.elem SET naim = 'Ленина-Новая' WHERE id_elemadr = 11" >/dev/null
 check "a renamed street shows at once" "ул. Ленина-Новая, д. 1" "$( { echo "$act"; echo "$text9"; } | desk)"
 admin "$reg" "UPDATE adr.elem SET naim = 'Ленина' WHERE id_elemadr = 11" >/dev/null
 check "texts are kept with the registry's version" "1" \
   "$(admin "$db" "SELECT count(DISTINCT version) FROM spr.adr_text WHERE tmpl = '%st2%ho2'")"
+check "texts older than the registry are dropped, whatever their template" "0 0" \
+  "$(admin "$db" "SELECT count(DISTINCT version) - 1, count(*) FILTER (WHERE tmpl = '%ho2') FROM spr.adr_text" | tr '|' ' ')"
 
 # the registry drops the link's connection in the middle of a desk session
 out=$( { echo "$act"; echo "$text9"

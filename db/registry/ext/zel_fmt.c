@@ -453,7 +453,7 @@ zel_format_address(PG_FUNCTION_ARGS)
  * them. Letter form (the text has an "i"): for each level letter its first
  * occurrence and the fixed number of characters after it. Older positional
  * form (at least 30 characters, the 30th is "3"): fixed positions, "0..0"
- * and "Z..Z" (or nothing) meaning none.
+ * and "Z..Z" (or nothing) meaning none, for the flat only "00000".
  */
 Datum
 zel_adrid_code_array(PG_FUNCTION_ARGS)
@@ -518,7 +518,7 @@ zel_adrid_code_array(PG_FUNCTION_ARGS)
 						if (a[from + k] != 'Z')
 							zs = false;
 					}
-					if (zeros || zs)
+					if (i == 8 ? take == 5 && zeros : zeros || zs)
 						continue;
 					{
 						char	   *code = palloc(take + 2);

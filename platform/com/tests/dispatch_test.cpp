@@ -49,6 +49,7 @@ TEST_F(Dispatch, SlotIdAndNameReachTheSameProperty)
         {"Flag", 3, Variant::fromVBool(zel::VTrue)},
         {"When", 4, Variant::fromDate(46371.25)},
         {"Any", 5, Variant(2.5)},
+        {"Any", 5, Variant::fromBytes(QByteArray("\0\x01\xff", 3))},
         {"Colour", 6, Variant(int32_t(clGreen))},
         {"Small", 12, Variant::fromI2(-3)},
         {"Ratio", 13, Variant(0.125)},

@@ -19,11 +19,19 @@ class ZelcomTest(unittest.TestCase):
             ("Any", None),
             ("Any", "текст"),
             ("Any", datetime.datetime(1899, 12, 30)),
+            ("Any", b""),
+            ("Any", bytes(range(256)) * 3),
         ]
         for name, value in cases:
             with self.subTest(name=name, value=value):
                 setattr(self.sample, name, value)
                 self.assertEqual(getattr(self.sample, name), value)
+
+    def test_bytearray_goes_in_as_bytes(self):
+        self.sample.Any = bytearray(b"\x00\xff\x00")
+        self.assertEqual(self.sample.Any, b"\x00\xff\x00")
+        with self.assertRaises(zelcom.ComError):
+            self.sample.Name = b"\xd0\xb0"  # a byte array is no text
 
     def test_objects_and_methods(self):
         other = zelcom.create("{DADBC437-7593-4A45-9448-9EB2E55DC10A}")

@@ -117,3 +117,31 @@ TEST(Variant, MarksMissingArguments)
     EXPECT_FALSE(Variant::fromError(5).isMissing());
     EXPECT_FALSE(Variant().isMissing());
 }
+
+TEST(Variant, ByteArraysKeepEveryByteAndConvertToNothingElse)
+{
+    const QByteArray scan("\0\xff\x00\\x41", 6);
+    const Variant bytes = Variant::fromBytes(scan);
+    EXPECT_EQ(bytes.type(), VarType::Bytes);
+    EXPECT_FALSE(bytes.isNull());
+    EXPECT_EQ(bytes.bytes().constData(), scan.constData()) << "the bytes are shared, not copied";
+    EXPECT_TRUE(bytes == Variant::fromBytes(QByteArray("\0\xff\x00\\x41", 6)));
+    EXPECT_FALSE(bytes == Variant::fromBytes(QByteArray("\0\xff", 2)));
+    EXPECT_FALSE(Variant::fromBytes({}) == Variant::null());
+
+    QByteArray out = "left over";
+    EXPECT_TRUE(bytes.toBytes(&out).succeeded());
+    EXPECT_EQ(out, scan);
+    EXPECT_TRUE(Variant().toBytes(&out).succeeded());
+    EXPECT_TRUE(out.isEmpty());
+    // A text is not its bytes: "\\x41" stays a text and is not taken for a byte array.
+    const zel::Status fromText = Variant(QStringLiteral("\\x41")).toBytes(&out);
+    EXPECT_EQ(fromText.message(), QStringLiteral("Could not convert variant of type (String) into type (Byte())"));
+    EXPECT_TRUE(Variant::null().toBytes(&out).failed());
+
+    QString text;
+    int32_t number = 0;
+    EXPECT_TRUE(bytes.toText(&text).failed());
+    EXPECT_TRUE(bytes.toInt32(&number).failed());
+    EXPECT_EQ(bytes.toTextOr(QStringLiteral("нет")), QStringLiteral("нет"));
+}

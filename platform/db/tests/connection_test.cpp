@@ -57,7 +57,7 @@ TEST_F(ConnectionTest, ColumnsAreTypedByTheServersTypes)
         {"t", VarType::Text, 0, Variant(u"текст")},
         {"vc", VarType::Text, 20, Variant(u"abc")},
         {"ch", VarType::Text, 3, Variant(u"x  ")},
-        {"bin", VarType::Text, 0, Variant(u"\\x00ff")},
+        {"bin", VarType::Bytes, 0, Variant::fromBytes(QByteArray("\0\xff", 2))},
         {"nothing", VarType::I4, 0, Variant::null()},
         {"arr", VarType::Text, 0, Variant(u"{1,2}")},
     };
@@ -82,6 +82,23 @@ TEST_F(ConnectionTest, BoundValuesArriveUnchanged)
         QStringLiteral("SELECT $1::integer, $2::boolean, $3::timestamp, $4::float8, $5::text, $6::text, $7::bigint"), values);
     for (int i = 0; i < int(std::size(values)); ++i)
         EXPECT_EQ(rs.value(i).toTextOr(u"null"_qs), values[i].toTextOr(u"null"_qs)) << i;
+}
+
+TEST_F(ConnectionTest, ByteArraysAreBoundAsBinaryAndReadBackAsTheirBytes)
+{
+    QByteArray bytes(256, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i);
+    const Variant values[] = {Variant::fromBytes(bytes), Variant::fromBytes({})};
+    Recordset rs = connection.execute(
+        u"SELECT $1::bytea AS b, octet_length($1::bytea) AS n, $2::bytea AS e, octet_length($2::bytea) AS en"_qs, values);
+    EXPECT_EQ(rs.value(u"n"_qs), Variant(int32_t(256))) << "each byte arrives as itself, not as text";
+    EXPECT_EQ(rs.value(u"b"_qs), Variant::fromBytes(bytes));
+    EXPECT_EQ(rs.value(u"en"_qs), Variant(int32_t(0)));
+    EXPECT_EQ(rs.value(u"e"_qs), Variant::fromBytes({})) << "no bytes are not Null";
+    // The older escaped text form of bytea reads the same.
+    connection.execute(u"SET bytea_output = escape"_qs);
+    EXPECT_EQ(connection.execute(u"SELECT $1::bytea AS b"_qs, values).value(u"b"_qs), Variant::fromBytes(bytes));
 }
 
 TEST_F(ConnectionTest, ServerErrorsKeepTheirMessageAndState)

@@ -93,6 +93,24 @@ TEST(RecordsetObject, FieldsDescribeTheirColumnsAndFollowTheCurrentRow)
     EXPECT_EQ(rs.Collect(Variant(u"NumHome")), Variant(u"1б"));
 }
 
+TEST(RecordsetObject, BinaryFieldsHandOutAndTakeByteArraysOnly)
+{
+    const QByteArray scan("\xff\xd8\0\x01", 4);
+    ZelData::IRecordsetPtr rs = recordsetObject(std::make_shared<Recordset>(Recordset::fromResult(
+        {{"DocName", VarType::Text, 0}, {"Doc", VarType::Bytes, 0}},
+        {{Variant(u"Схема.jpg"), Variant::fromBytes(scan)}, {Variant(u"пусто"), Variant::null()}})));
+    ZelData::IFieldPtr doc = rs.Fields().Item(Variant(u"doc"));
+    EXPECT_EQ(doc.Type(), int32_t(VarType::Bytes));
+    EXPECT_EQ(get(doc.get(), "Value"), Variant::fromBytes(scan));
+    Variant ignored;
+    EXPECT_TRUE(call(doc.get(), "Value", InvokeKind::PropertyPut, {Variant(u"\\xffd8")}, &ignored).failed())
+        << "a text is not taken for bytes";
+    doc.setValue(Variant::fromBytes("new"));
+    EXPECT_EQ(rs.Collect(Variant(u"Doc")), Variant::fromBytes("new"));
+    rs.MoveNext();
+    EXPECT_TRUE(doc.Value().isNull());
+}
+
 TEST(RecordsetObject, FailuresBecomeFailedStatusesWithTheirMessage)
 {
     ZelData::IRecordsetPtr rs = recordsetObject(houses());

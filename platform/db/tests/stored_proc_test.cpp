@@ -215,8 +215,10 @@ TEST_F(StoredProcTest, ValuesOfEachTypeArriveAsSent)
         {"@n", Variant(u" 42 "), "N", Variant(int32_t(42))},
         {"@n", Variant(int32_t(-2147483647 - 1)), "N", Variant(int32_t(-2147483647 - 1))},
         {"@n", Variant(), "N", Variant::null()},
-        {"@bin", Variant(u"\\x0102aBff"), "Bin", Variant(u"\\x0102abff")},
-        {"@bin", Variant(u"\\x0102030405"), "Bin", Variant(u"\\x01020304")},
+        {"@bin", Variant::fromBytes(QByteArray("\x01\0\xab\xff", 4)), "Bin", Variant::fromBytes(QByteArray("\x01\0\xab\xff", 4))},
+        {"@bin", Variant::fromBytes("\\x41"), "Bin", Variant::fromBytes("\\x41")},
+        {"@bin", Variant::fromBytes({}), "Bin", Variant::fromBytes({})},
+        {"@bin", Variant::null(), "Bin", Variant::null()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.param) + " " + c.sent.toTextOr(u"null"_qs).toStdString());
@@ -248,7 +250,7 @@ TEST_F(StoredProcTest, ValuesThatDoNotFitAreRefusedBeforeTheCall)
         {&proc, "@d", Variant(u"вчера")},
         {&proc, "@b", Variant(u"может быть")},
         {&proc, "@bin", Variant(u"0102")},
-        {&proc, "@bin", Variant(u"\\x012")},
+        {&proc, "@bin", Variant(u"\\x0102")},  // a text is no byte array, whatever it looks like
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.param);
@@ -262,6 +264,61 @@ TEST_F(StoredProcTest, ValuesThatDoNotFitAreRefusedBeforeTheCall)
     upd.setValue(u"@opkod"_qs, Variant(int32_t(255)));
     upd.execute();
     EXPECT_EQ(upd.returnValue(), Variant(int32_t(255)));
+}
+
+TEST_F(StoredProcTest, BinaryValuesOverTheirParametersSizeAreRefusedNotCut)
+{
+    sql(R"(CREATE FUNCTION zel.keep(doc bytea DEFAULT NULL) RETURNS TABLE("RETURN_VALUE" integer)
+           LANGUAGE sql AS $$ SELECT octet_length(doc) $$)");
+    StoredProc proc = echo();  // @bin varbinary(4)
+    proc.resetParameters();
+    proc.setValue(u"@bin"_qs, Variant::fromBytes("12345"));
+    const int64_t sentBefore = Connection::statementsSent();
+    const DbError e = errorOf([&] { proc.execute(); });
+    EXPECT_EQ(e.kind(), DbErrorKind::TooLarge);
+    EXPECT_EQ(e.message(), u"Parameter @bin: a binary value of 5 bytes is over the 4 bytes the parameter may carry"_qs);
+    EXPECT_EQ(Connection::statementsSent(), sentBefore) << "nothing travels";
+    EXPECT_EQ(echoed(proc, "@bin", Variant::fromBytes("1234"), "Bin"), Variant::fromBytes("1234"));
+
+    // Without a size, a parameter carries what the server holds in one value.
+    StoredProc keep(connection, u"keep;1"_qs, {{u"@doc"_qs, u"varbinary"_qs}});
+    EXPECT_EQ(keep.parameter(u"@doc"_qs).size(), 0);
+    EXPECT_EQ(keep.parameter(u"@doc"_qs).largestBinary(), kLargestBinary);
+    keep.setValue(u"@doc"_qs, Variant::fromBytes(QByteArray(3 << 20, '\xff')));
+    keep.execute();
+    EXPECT_EQ(keep.returnValue(), Variant(int32_t(3 << 20)));
+}
+
+TEST_F(StoredProcTest, AResultWithBytesReadsEveryOtherColumnAsItsTextFormWould)
+{
+    // The call's result comes in binary form because of "Pic"; the same
+    // row read by execute() comes as text.
+    const char* row = R"(SELECT 1 AS "RETURN_VALUE", '\x00ff'::bytea AS "Pic", (-3)::int2 AS s, (-2147483647 - 1)::int4 AS i,
+        3000000000::int8 AS l, true AS b, false AS nb, DATE '1899-12-29' AS d0, DATE '2024-02-29' AS d,
+        TIMESTAMP '1899-12-30 06:00:00.0005' AS t0, TIMESTAMP '2024-03-05 18:07:09.999' AS t,
+        TIMESTAMP '1601-01-01 00:00:01.123456' AS old, TIMESTAMPTZ '2024-07-01 23:30:00+05' AS tz,
+        'Заречный, ул. Ленина'::text AS txt, 'ab'::char(4) AS ch, 'x'::varchar(9) AS vc, ''::text AS empty,
+        NULL::date AS nothing)";
+    connection.execute(QStringLiteral("CREATE FUNCTION zel.everything() RETURNS TABLE(\"RETURN_VALUE\" integer, \"Pic\" bytea, s int2, "
+                       "i int4, l int8, b boolean, nb boolean, d0 date, d date, t0 timestamp, t timestamp, old timestamp, "
+                       "tz timestamptz, txt text, ch char(4), vc varchar(9), empty text, nothing date) "
+                       "LANGUAGE sql AS $$ %1 $$").arg(QString::fromUtf8(row)));
+    StoredProc everything(connection, u"everything"_qs);
+    everything.open();
+    const Recordset asText = connection.execute(QString::fromUtf8(row));
+    const Recordset& asBinary = *everything.recordset();
+    ASSERT_EQ(asBinary.fieldCount(), asText.fieldCount());
+    for (int c = 0; c < asText.fieldCount(); ++c) {
+        SCOPED_TRACE(asText.fields()[c].name.toStdString());
+        EXPECT_EQ(asBinary.fields()[c].type, asText.fields()[c].type);
+        EXPECT_EQ(asBinary.value(c), asText.value(c));
+    }
+    EXPECT_EQ(asBinary.value(u"Pic"_qs), Variant::fromBytes(QByteArray("\0\xff", 2)));
+
+    sql(R"(CREATE FUNCTION zel.endless() RETURNS TABLE("Pic" bytea, "Until" date)
+           LANGUAGE sql AS $$ SELECT '\x01'::bytea, 'infinity'::date $$)");
+    StoredProc endless(connection, u"endless"_qs);
+    EXPECT_EQ(errorOf([&] { endless.open(); }).message(), u"The value infinity of column Until is not a date this program can hold"_qs);
 }
 
 TEST_F(StoredProcTest, ServerRefusalsReachTheCallerWithMessageAndState)
@@ -337,6 +394,8 @@ TEST(StoredProcDeclaration, NamesAndTypesAreChecked)
         {"adrGet;1", "@id", "varchar"},
         {"adrGet;1", "@id", "int(4)"},
         {"adrGet;1", "@id", "varchar(0)"},
+        {"adrGet;1", "@id", "varbinary(0)"},
+        {"adrGet;1", "@id", "varbinary(99999999999)"},
         {"adrGet;1", "@id", "nvarchar(5)"},
         {"adrGet;1", "@RETURN_VALUE", "int"},
     };
@@ -349,6 +408,7 @@ TEST(StoredProcDeclaration, NamesAndTypesAreChecked)
 
     StoredProc ok(unopened, u"sp_unsetapprole"_qs, {{u"@cookie"_qs, u"VARBINARY ( 50 )"_qs}});
     EXPECT_EQ(ok.parameter(u"@Cookie"_qs).size(), 50);
+    EXPECT_EQ(ok.parameter(u"@Cookie"_qs).largestBinary(), 50);
     EXPECT_EQ(ok.parameters().front().direction(), ParamDirection::ReturnValue);
     EXPECT_THROW(ok.setValue(u"@kol"_qs, Variant(int32_t(1))), DbError);
     EXPECT_EQ(errorOf([&] { ok.execute(); }).sqlState(), u"08003"_qs);

@@ -22,7 +22,8 @@ protected:
                                   "WHERE datname = current_database() AND usename = 'zelClient'"));
     }
 
-    // Reading the element with this id ends the session that reads it.
+    // Reading the element with this id (by its id or by its codes) ends the
+    // session that reads it.
     void EndSessionOnReadingElement(int32_t id)
     {
         admin->sql(QStringLiteral(R"(
@@ -30,7 +31,9 @@ protected:
             CREATE FUNCTION zel.adrGetElemAdr(id_elemadr integer DEFAULT NULL, codeup text DEFAULT NULL,
                 codeadr text DEFAULT NULL) RETURNS SETOF zel.t_elem LANGUAGE plpgsql SECURITY DEFINER AS $$
             BEGIN
-              IF id_elemadr = %1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF;
+              IF EXISTS (SELECT FROM zel.adrgetelemadr_kept(id_elemadr, codeup, codeadr) x WHERE x."id_elemAdr" = %1) THEN
+                PERFORM pg_terminate_backend(pg_backend_pid());
+              END IF;
               RETURN QUERY SELECT * FROM zel.adrgetelemadr_kept(id_elemadr, codeup, codeadr);
             END $$;
             GRANT EXECUTE ON FUNCTION zel.adrGetElemAdr(integer, text, text) TO zel_app;)")

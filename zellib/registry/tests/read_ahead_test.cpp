@@ -1,7 +1,7 @@
-// A full read fetches its calls ahead: after the address call, the elements
-// in one batch and what their rows name in another; an address read before
-// in one round trip, its calls foreseen from that read; and whatever the
-// foresight, the answers are those of the registry at the time of the read.
+// A full read sends its calls in batches it plans itself: the address call
+// with the elements its codes name, then what their rows name; an address
+// whose elements were read before in one round trip; and whatever was
+// foreseen, the answers are those of the registry at the time of the read.
 #include "registry_fixture.h"
 
 #include "platform/db/connection.h"
@@ -24,7 +24,7 @@ int64_t RoundTripsOfRead(const IAdrReestrPtr& service, const IAddressPtr& addres
 
 TEST_F(ReadAheadTest, CallsTravelTogetherAndAnAddressReadBeforeInOneRoundTrip)
 {
-    // House 1 prepares the statements and is remembered with its street;
+    // House 1 prepares the statements and its street's row is remembered;
     // house 3 is then read for the first time, again, and with another flat.
     const IAddressPtr address = NewAddress({});
     RoundTripsOfRead(service, address, QStringLiteral("c643r34t001s0001h0000001f00001i004"));
@@ -33,10 +33,10 @@ TEST_F(ReadAheadTest, CallsTravelTogetherAndAnAddressReadBeforeInOneRoundTrip)
         QString adrId;
         int64_t roundTrips;
     } const cases[] = {
-        {"first read: the address, the elements, what the house's row names",
-         QStringLiteral("c643r34t001s0001h0000003f00012i004"), 3},
+        {"first read: the address with the elements, then what the house's row names",
+         QStringLiteral("c643r34t001s0001h0000003f00012i004"), 2},
         {"the same address again: everything with the address call", QStringLiteral("c643r34t001s0001h0000003f00012i004"), 1},
-        {"another flat of that house: its elements are known", QStringLiteral("c643r34t001s0001h0000003f00014i004"), 2},
+        {"another flat of that house: its elements are known", QStringLiteral("c643r34t001s0001h0000003f00014i004"), 1},
     };
     QString firstDump;
     for (const Case& c : cases) {
@@ -50,7 +50,7 @@ TEST_F(ReadAheadTest, CallsTravelTogetherAndAnAddressReadBeforeInOneRoundTrip)
         if (firstDump.isEmpty())
             firstDump = address.DumpProperties();
         else if (c.adrId == cases[0].adrId)
-            EXPECT_EQ(address.DumpProperties(), firstDump) << "read from the answers fetched ahead, alike";
+            EXPECT_EQ(address.DumpProperties(), firstDump) << "read from the answers of one batch, alike";
     }
 }
 
