@@ -84,7 +84,7 @@ int32_t Resubordination::ResubordinateElement(const QString& oldCode, const QStr
     // Only settlements, streets and houses lie in city districts; their own
     // matter only when the new superior lies in several.
     std::vector<int32_t> districts;
-    if (IsLevelWithDistricts(level) && NeedsOwnDistricts(level, oldCode, newChain))
+    if (IsLevelWithDistricts(level) && NeedsOwnDistricts(oldCode, newChain))
         districts = DistrictsOf(element, what);
 
     // An element already standing directly under the superior stays.
@@ -168,7 +168,7 @@ std::vector<Resubordination::Row> Resubordination::Children(const QString& oldCo
     return rows;
 }
 
-bool Resubordination::NeedsOwnDistricts(int level, const QString& oldCode, const QString& newChain)
+bool Resubordination::NeedsOwnDistricts(const QString& oldCode, const QString& newChain)
 {
     if (!InCity(oldCode) || !InCity(newChain))
         return false;

@@ -44,12 +44,6 @@ public:
     void ResubordinateChildren(const QString& oldCode, const QString& newChain, int level);
 
 private:
-    void MoveChildren(const QString& oldCode, const QString& newChain, int level, const QString& superiorName);
-
-public:
-    int Moved() const { return moved_; }
-
-private:
     struct Row {
         int32_t id = 0;
         QString chain;
@@ -58,10 +52,11 @@ private:
 
     const std::vector<DistrictLink>& DistrictsOfSuperior(const QString& chain);
     std::vector<int32_t> DistrictsOf(const ZelLib::IObjectsClassPtr& element, const QString& what);
-    bool NeedsOwnDistricts(int level, const QString& oldCode, const QString& newChain);
+    bool NeedsOwnDistricts(const QString& oldCode, const QString& newChain);
     QString CodeUnderNewCopy(const QString& chain, const QString& oldCode);
     void RelinkDistricts(const ZelLib::IObjectsClassPtr& element, std::vector<int32_t> own, const QString& oldCode,
                          bool created, const QString& what);
+    void MoveChildren(const QString& oldCode, const QString& newChain, int level, const QString& superiorName);
     std::vector<Row> Children(const QString& oldCode, int level, const QString& superiorName);
 
     RegistryChange& change_;

@@ -172,8 +172,9 @@ TEST_F(ReorgDialogsTest, NoToTheDuplicateQuestionLeavesNothingYesMoves)
         EXPECT_EQ(AskAndMove(&owner, registry, {14, 70}, settlement), answer == QMessageBox::Yes);
         EXPECT_TRUE(script.finished()) << script.pending().toStdString();
         EXPECT_EQ(question, QStringLiteral("Такой объект уже есть. Сохранить?"));
-        if (answer == QMessageBox::No)
+        if (answer == QMessageBox::No) {
             EXPECT_EQ(Tables(), before) << "nothing written before the answer";
+        }
     }
     EXPECT_EQ(SqlText(QStringLiteral("SELECT count(*) FROM adr.elem WHERE naim = 'Мира' AND codeup = 'c643r34t001v001' "
                                      "AND date_likv IS NULL")), QStringLiteral("2"));
