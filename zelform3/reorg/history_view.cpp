@@ -22,7 +22,7 @@ TfrmHistory::TfrmHistory(const ZelLib::IAdrReestrPtr& registry, int32_t elementI
 {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("История переименования/переадресации"));
-    resize(880, 320);
+    resize(940, 320);
     model_.setColumns({
         {QStringLiteral("AdrStr_Parent"), QStringLiteral("Старое наименование"), QStringLiteral("AdrStr_Parent"), 230},
         {QStringLiteral("AdrStr"), QStringLiteral("Новое наименование"), QStringLiteral("AdrStr"), 230},

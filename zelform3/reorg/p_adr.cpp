@@ -53,7 +53,8 @@ TfrmP_Adres::TfrmP_Adres(const ZelLib::IAdrReestrPtr& registry, Mode mode, QWidg
     AdrStr_New->setReadOnly(true);
     const QString tips[] = {QStringLiteral("Адресный диалог"), QStringLiteral("Адресный реестр"), QStringLiteral("Очистить")};
     const QStyle::StandardPixmap icons[] = {QStyle::SP_FileDialogContentsView, QStyle::SP_DirOpenIcon, QStyle::SP_DialogResetButton};
-    for (int i = 0; i < 3; ++i) {
+    // Trailing actions line up from the right: the last added stands leftmost.
+    for (int i = 2; i >= 0; --i) {
         QAction* button = AdrStr_New->addAction(style()->standardIcon(icons[i]), QLineEdit::TrailingPosition);
         button->setToolTip(tips[i]);
         button->setObjectName(QStringLiteral("btNew%1").arg(i));

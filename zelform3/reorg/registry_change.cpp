@@ -22,14 +22,6 @@ RegistryChange::~RegistryChange()
         (void)transaction_->RollbackTransaction();
 }
 
-void RegistryChange::Rollback()
-{
-    if (!open_)
-        return;
-    open_ = false;
-    zel::check(transaction_->RollbackTransaction());
-}
-
 void RegistryChange::Commit()
 {
     open_ = false;

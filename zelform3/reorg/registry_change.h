@@ -71,7 +71,6 @@ public:
     }
 
     void Commit();
-    void Rollback();
 
 private:
     void CheckHealthy(const QString& what);

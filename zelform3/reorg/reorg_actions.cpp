@@ -46,8 +46,15 @@ void ReaddressCurrent(TfrmMain& browser)
 void ReorganiseUnderCurrent(TfrmMain& browser)
 {
     const PathEntry row = browser.CurrentRow();
+    // The superior of the list: of its current row, or the path's last entry
+    // when the list is empty.
+    QString codeUp = row.codeUp;
+    if (row.id == 0 && browser.Path().size() >= 2) {
+        const PathEntry& superior = browser.Path()[browser.Path().size() - 2];
+        codeUp = superior.codeUp + superior.codeAdr;
+    }
     const ZelLib::IAdrReestrPtr& registry = browser.Registry();
-    TfrmUnionEA dialog(registry, registry.GetFullAdrId(row.codeUp, ZelLib::levNone), &browser);
+    TfrmUnionEA dialog(registry, registry.GetFullAdrId(codeUp, ZelLib::levNone), &browser);
     if (dialog.exec() == QDialog::Accepted)
         browser.ReloadList(row.id);
 }
@@ -95,42 +102,8 @@ void SubordinateCurrent(TfrmMain& browser)
     start.setAdrId(registry.GetFullAdrId(row.codeUp, ZelLib::levNone));
     registry.GetAddress(start.get(), zel::VFalse);
     const std::optional<ChosenSuperior> superior = ChooseSuperior(browser, level, start);
-    if (!superior)
-        return;
-    // The decree window stays with the browser and keeps what was typed.
-    auto* decreeDialog = browser.findChild<TfrmP_Adres*>(QStringLiteral("frmMoveDecree"));
-    if (!decreeDialog) {
-        decreeDialog = new TfrmP_Adres(registry, TfrmP_Adres::Mode::MoveDecree, &browser);
-        decreeDialog->setObjectName(QStringLiteral("frmMoveDecree"));
-    }
-    if (decreeDialog->exec() != QDialog::Accepted)
-        return;
-    const Decree decree = decreeDialog->decree();
-    const QString failed = QStringLiteral("Переподчинение не выполнено, ничего не изменено.\n");
-    try {
-        const MovePlan plan = PlanMove(registry, {row.id, level}, *superior, decree);
-        if (plan.duplicate && !zel::widgets::ConfirmBox(&browser, QStringLiteral("Такой объект уже есть. Сохранить?")))
-            return;
-        // The browser takes no input while the move runs; "Отмена" rolls it back.
-        QProgressDialog progress(QStringLiteral("Переподчинение..."), QStringLiteral("Отмена"), 0, 0, &browser);
-        progress.setObjectName(QStringLiteral("pdMove"));
-        progress.setWindowTitle(QStringLiteral("Переподчинение"));
-        progress.setWindowModality(Qt::ApplicationModal);
-        progress.setMinimumDuration(300);
-        CarryOutMove(registry, plan, decree, [&](int moved, const QString& element) {
-            progress.setLabelText(QStringLiteral("Перенесено элементов: %1\n%2").arg(moved).arg(element));
-            QApplication::processEvents();
-            if (progress.wasCanceled())
-                throw ChangeCancelled();
-        });
-    } catch (const ChangeCancelled&) {
-        InfoBox(&browser, QStringLiteral("Переподчинение отменено, ничего не изменено."));
-        return;
-    } catch (const ChangeRefused& refused) {
-        ErrorBox(&browser, failed + refused.message());
-        return;
-    }
-    browser.ReloadList(browser.Path().back().id);
+    if (superior && AskAndMove(&browser, registry, {row.id, level}, *superior))
+        browser.ReloadList(browser.Path().back().id);
 }
 
 }  // namespace
@@ -141,6 +114,44 @@ void InstallReorganisationActions()
     SetBrowserActionHandler(BrowserAction::Reorganize, ReorganiseUnderCurrent);
     SetBrowserActionHandler(BrowserAction::History, ShowHistory);
     SetBrowserActionHandler(BrowserAction::Subordinate, SubordinateCurrent);
+}
+
+bool AskAndMove(QWidget* owner, const ZelLib::IAdrReestrPtr& registry, const MovedElement& moved,
+                const ChosenSuperior& superior)
+{
+    // The decree window stays with its owner and keeps what was typed.
+    auto* decreeDialog = owner->findChild<TfrmP_Adres*>(QStringLiteral("frmMoveDecree"));
+    if (!decreeDialog) {
+        decreeDialog = new TfrmP_Adres(registry, TfrmP_Adres::Mode::MoveDecree, owner);
+        decreeDialog->setObjectName(QStringLiteral("frmMoveDecree"));
+    }
+    if (decreeDialog->exec() != QDialog::Accepted)
+        return false;
+    const Decree decree = decreeDialog->decree();
+    try {
+        const MovePlan plan = PlanMove(registry, moved, superior, decree);
+        if (plan.duplicate && !zel::widgets::ConfirmBox(owner, QStringLiteral("Такой объект уже есть. Сохранить?")))
+            return false;
+        // The browser takes no input while the move runs; "Отмена" rolls it back.
+        QProgressDialog progress(QStringLiteral("Переподчинение..."), QStringLiteral("Отмена"), 0, 0, owner);
+        progress.setObjectName(QStringLiteral("pdMove"));
+        progress.setWindowTitle(QStringLiteral("Переподчинение"));
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(300);
+        CarryOutMove(registry, plan, decree, [&](int count, const QString& element) {
+            progress.setLabelText(QStringLiteral("Перенесено элементов: %1\n%2").arg(count).arg(element));
+            QApplication::processEvents();
+            if (progress.wasCanceled())
+                throw ChangeCancelled();
+        });
+    } catch (const ChangeCancelled&) {
+        InfoBox(owner, QStringLiteral("Переподчинение отменено, ничего не изменено."));
+        return false;
+    } catch (const ChangeRefused& refused) {
+        ErrorBox(owner, QStringLiteral("Переподчинение не выполнено, ничего не изменено.\n") + refused.message());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace ZelForm3

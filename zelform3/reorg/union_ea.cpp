@@ -184,7 +184,7 @@ bool TfrmUnionEA::TakeAddress(List list, int row, const ZelLib::IAddressPtr& add
     const qsizetype street = baseAdrId_.indexOf(u's');
     address.setDefaultAdr(street < 0 ? baseAdrId_ : baseAdrId_.left(street));
     int32_t id = 0;
-    for (const ZelLib::IObjectsClassPtr element :
+    for (const ZelLib::IObjectsClassPtr& element :
          {ZelLib::IObjectsClassPtr(address.Country()), ZelLib::IObjectsClassPtr(address.Region()),
           ZelLib::IObjectsClassPtr(address.Area()), ZelLib::IObjectsClassPtr(address.City()),
           ZelLib::IObjectsClassPtr(address.Rajon()), ZelLib::IObjectsClassPtr(address.Settlement()),

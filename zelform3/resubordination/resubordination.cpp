@@ -81,9 +81,10 @@ int32_t Resubordination::ResubordinateElement(const QString& oldCode, const QStr
     QString what = QStringLiteral("элемент %1").arg(oldCode);
     change_.Call(what, [&] { registry_.LoadElemAdr(element.get()); });
     what = ElementName(element);
-    // Only settlements, streets and houses lie in city districts.
+    // Only settlements, streets and houses lie in city districts; their own
+    // matter only when the new superior lies in several.
     std::vector<int32_t> districts;
-    if (IsLevelWithDistricts(level))
+    if (IsLevelWithDistricts(level) && NeedsOwnDistricts(oldCode, newChain))
         districts = DistrictsOf(element, what);
 
     // An element already standing directly under the superior stays.
@@ -102,10 +103,18 @@ int32_t Resubordination::ResubordinateElement(const QString& oldCode, const QStr
         element.setNumLikv(QString());
         SetAward(element, decree_);
         element.setCodeUp(newChain);
+        // Under a superior made in this move the codes are counted here; under
+        // one that stood before, the database gives the next free code as it
+        // stores the element (atomically, whatever the chain's length), and
+        // the element is read back for it.
+        const bool underCopy = createdChains_.count(newChain) > 0;
+        element.setCodeAdr(underCopy ? CodeUnderNewCopy(newChain, element.CodeAdr()) : QString());
         change_.Call(what, [&] {
-            element.setCodeAdr(registry_.GetCodeAdr(ZelLib::enLevel(level), newChain));
             registry_.SaveElemAdr(element.get());
+            if (!underCopy)
+                registry_.LoadElemAdr(element.get());
         });
+        createdChains_.insert(element.CodeUp() + element.CodeAdr());
         ++moved_;
         if (progress_)
             progress_(moved_, what);
@@ -157,6 +166,20 @@ std::vector<Resubordination::Row> Resubordination::Children(const QString& oldCo
                               [&](const Row& r) { return SplitLastCode(r.chain).first != oldCode; }),
                rows.end());
     return rows;
+}
+
+bool Resubordination::NeedsOwnDistricts(const QString& oldCode, const QString& newChain)
+{
+    if (!InCity(oldCode) || !InCity(newChain))
+        return false;
+    return DistrictsOfSuperior(newChain).size() >= 2;
+}
+
+QString Resubordination::CodeUnderNewCopy(const QString& chain, const QString& oldCode)
+{
+    int& next = nextCodes_[std::make_pair(chain, oldCode.isEmpty() ? QChar() : oldCode[0])];
+    ++next;
+    return oldCode.left(1) + QString::number(next).rightJustified(oldCode.size() - 1, u'0');
 }
 
 std::vector<int32_t> Resubordination::DistrictsOf(const ZelLib::IObjectsClassPtr& element, const QString& what)

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace ZelForm3 {
@@ -43,12 +44,6 @@ public:
     void ResubordinateChildren(const QString& oldCode, const QString& newChain, int level);
 
 private:
-    void MoveChildren(const QString& oldCode, const QString& newChain, int level, const QString& superiorName);
-
-public:
-    int Moved() const { return moved_; }
-
-private:
     struct Row {
         int32_t id = 0;
         QString chain;
@@ -57,8 +52,11 @@ private:
 
     const std::vector<DistrictLink>& DistrictsOfSuperior(const QString& chain);
     std::vector<int32_t> DistrictsOf(const ZelLib::IObjectsClassPtr& element, const QString& what);
+    bool NeedsOwnDistricts(const QString& oldCode, const QString& newChain);
+    QString CodeUnderNewCopy(const QString& chain, const QString& oldCode);
     void RelinkDistricts(const ZelLib::IObjectsClassPtr& element, std::vector<int32_t> own, const QString& oldCode,
                          bool created, const QString& what);
+    void MoveChildren(const QString& oldCode, const QString& newChain, int level, const QString& superiorName);
     std::vector<Row> Children(const QString& oldCode, int level, const QString& superiorName);
 
     RegistryChange& change_;
@@ -67,6 +65,11 @@ private:
     Progress progress_;
     int moved_ = 0;
     std::map<QString, std::vector<DistrictLink>> superiorDistricts_;  // read once per superior
+    // The next code of each level under each superior this move created:
+    // nobody else sees such a superior, so its codes are counted here from
+    // 1, in the width of the level's codes.
+    std::map<std::pair<QString, QChar>, int> nextCodes_;
+    std::set<QString> createdChains_;
 };
 
 // The districts an element keeps under a superior lying in `superior`:

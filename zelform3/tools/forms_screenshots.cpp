@@ -194,6 +194,56 @@ int Run(const QString& database, const QString& server)
     ok = Finished(restricted, "restricted") && ok;
     forms.setConSpr(QString());
 
+    // Readdressing, history, reorganisation and the decree of a move, from
+    // the houses of a street with a moved house.
+    ModalScript reorg;
+    reorg.on(kBrowser, [](QDialog* w) {
+             GoTo(w, QStringLiteral("9"));
+             ClickButton(w, QStringLiteral("btHistory"));
+         })
+        .on(QStringLiteral("История переименования/переадресации"), [](QDialog* h) {
+            Shot(h, QStringLiteral("16-history"));
+            ClickButton(h, QStringLiteral("btClose"));
+        })
+        .on(kBrowser, [](QDialog* w) { ClickButton(w, QStringLiteral("btReaddress")); })
+        .on(QStringLiteral("Переадресация"), [](QDialog* d) {
+            Shot(d, QStringLiteral("17-readdressing"));
+            Child<QLineEdit>(d, QStringLiteral("edDate"))->clear();
+            ClickButton(d, QStringLiteral("btOk"));
+        })
+        .on(QStringLiteral("Ошибка"), [](QDialog* box) {
+            Shot(box, QStringLiteral("18-readdressing-missing"));
+            box->accept();
+        })
+        .on(QStringLiteral("Переадресация"), [](QDialog* d) {
+            Shot(d, QStringLiteral("19-readdressing-marked"));
+            d->reject();
+        })
+        .on(kBrowser, [](QDialog* w) { ClickButton(w, QStringLiteral("btReorganize")); })
+        .on(QStringLiteral("Слияние/разделение"), [](QDialog* d) {
+            Shot(d, QStringLiteral("20-reorganisation"));
+            ClickButton(d, QStringLiteral("btOk"));
+        })
+        .on(QStringLiteral("Ошибка"), [](QDialog* box) {
+            Shot(box, QStringLiteral("21-reorganisation-no-data"));
+            box->accept();
+        })
+        .on(QStringLiteral("Слияние/разделение"), [](QDialog* d) { d->reject(); })
+        .on(kBrowser, [](QDialog* w) { ClickButton(w, QStringLiteral("btSubordinate")); })
+        .on(QStringLiteral("Выбор адреса"), [](QDialog* d) { ClickButton(d, QStringLiteral("BtnOk")); })
+        .on(QStringLiteral("Данные о переподчинении"), [](QDialog* d) {
+            Shot(d, QStringLiteral("22-move-decree"));
+            ClickButton(d, QStringLiteral("btOk"));
+        })
+        .on(QStringLiteral("Ошибка"), [](QDialog* box) {
+            Shot(box, QStringLiteral("23-move-decree-missing"));
+            box->accept();
+        })
+        .on(QStringLiteral("Данные о переподчинении"), [](QDialog* d) { d->reject(); })
+        .on(kBrowser, [](QDialog* w) { w->reject(); });
+    forms.Form_Show(AddressOf(QStringLiteral("c643r34t001s0992h0000009i004")).get(), zel::VFalse);
+    ok = Finished(reorg, "reorganisation") && ok;
+
     ModalScript about;
     about.on(QStringLiteral("О программе"), [](QDialog* w) {
         Shot(w, QStringLiteral("15-about"));

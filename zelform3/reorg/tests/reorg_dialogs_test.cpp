@@ -4,6 +4,7 @@
 
 #include "zelform3/reorg/history_view.h"
 #include "zelform3/reorg/p_adr.h"
+#include "zelform3/reorg/reorg_actions.h"
 #include "zelform3/reorg/union_ea.h"
 
 #include "platform/widgets/nullable_date_edit.h"
@@ -146,6 +147,38 @@ TEST_F(ReorgDialogsTest, HistoryRemovesALinkAndReadsTheElementsHistoryAgain)
     EXPECT_EQ(question, QStringLiteral("Вы действительно хотите удалить связь"));
     EXPECT_GT(rowsBefore, rowsAfter);
     EXPECT_EQ(SqlText(QStringLiteral("SELECT count(*) FROM adr.elem_link WHERE id_elemadr = 16")), QStringLiteral("0"));
+}
+
+TEST_F(ReorgDialogsTest, NoToTheDuplicateQuestionLeavesNothingYesMoves)
+{
+    // An «ул. Мира» stands in the settlement «Лесной» already.
+    Sql(QStringLiteral("INSERT INTO adr.elem (id_elemadr, id_level, codeup, codeadr, code_num, id_up, naim, id_attr) "
+                       "OVERRIDING SYSTEM VALUE VALUES (50, 70, 'c643r34t001v001', 's0002', 2, 7, 'Мира', 127);"
+                       "INSERT INTO adr.street (id_elemadr, act, prefix, exchstr, exch, spravka) VALUES (50, 0, '', '', 0, '')"));
+    const ChosenSuperior settlement = SuperiorOf(registry, ReadAddress(registry, QStringLiteral("c643r34t001v001i004")));
+    const QString before = Tables();
+    QWidget owner;
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QString question;
+        ModalScript script;
+        script.on(QStringLiteral("Данные о переподчинении"), [&](QDialog* w) {
+                  SetDate(w, {2020, 5, 1});
+                  ClickButton(w, QStringLiteral("btOk"));
+              })
+            .on(QStringLiteral("Подтверждение"), [&](QDialog* box) {
+                question = MessageText(box);
+                Answer(box, answer);
+            });
+        EXPECT_EQ(AskAndMove(&owner, registry, {14, 70}, settlement), answer == QMessageBox::Yes);
+        EXPECT_TRUE(script.finished()) << script.pending().toStdString();
+        EXPECT_EQ(question, QStringLiteral("Такой объект уже есть. Сохранить?"));
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(Tables(), before) << "nothing written before the answer";
+        }
+    }
+    EXPECT_EQ(SqlText(QStringLiteral("SELECT count(*) FROM adr.elem WHERE naim = 'Мира' AND codeup = 'c643r34t001v001' "
+                                     "AND date_likv IS NULL")), QStringLiteral("2"));
+    EXPECT_EQ(SqlText(QStringLiteral("SELECT date_likv::text FROM adr.elem WHERE id_elemadr = 14")), QStringLiteral("2020-05-01"));
 }
 
 }  // namespace

@@ -123,6 +123,23 @@ TEST_F(ResubordinationTest, AStreetMovesWithItsLivingHousesUnderTheDecree)
               QStringLiteral("5")) << "the settlement's only district";
 }
 
+TEST_F(ResubordinationTest, AnElementMovedUnderALongChainTakesTheNextFreeCode)
+{
+    // A street in a settlement of a city of an area: its houses' superior
+    // codes are 24 characters long; it has house h0000001 already.
+    FreshDatabase(QStringLiteral(
+        "INSERT INTO adr.elem (id_elemadr, id_level, codeup, codeadr, code_num, id_up, naim, id_attr) OVERRIDING SYSTEM VALUE VALUES"
+        " (60, 30, 'c643r34', 'a001', 1, 2, 'Луговой', NULL), (61, 40, 'c643r34a001', 't001', 1, 60, 'Дальний', 20),"
+        " (62, 60, 'c643r34a001t001', 'v001', 1, 61, 'Ближний', 81), (63, 70, 'c643r34a001t001v001', 's0001', 1, 62, 'Полевая', 126),"
+        " (64, 80, 'c643r34a001t001v001s0001', 'h0000001', 1, 63, '1', 26);"
+        "INSERT INTO adr.settlement (id_elemadr, act, prefix) VALUES (62, 0, '');"
+        "INSERT INTO adr.street (id_elemadr, act, prefix, exchstr, exch, spravka) VALUES (63, 0, '', '', 0, '');"
+        "INSERT INTO adr.home (id_elemadr, act) VALUES (64, 0)"));
+    const int32_t copy = Move(registry, 31, 80, QStringLiteral("c643r34a001t001v001s0001i004"), DecreeOf({2020, 5, 1}));
+    EXPECT_EQ(SqlText(QStringLiteral("SELECT codeup || codeadr FROM adr.elem WHERE id_elemadr = %1").arg(copy)),
+              QStringLiteral("c643r34a001t001v001s0001h0000002"));
+}
+
 TEST_F(ResubordinationTest, AFailureAtAnyPointLeavesTheDatabaseAsItWas)
 {
     struct Case {

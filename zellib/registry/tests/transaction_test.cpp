@@ -131,6 +131,27 @@ TEST_F(TransactionTest, ALockedElementWaitsForTheEndOfTheTransaction)
     zel::check(transaction->RollbackTransaction());
 }
 
+TEST_F(TransactionTest, OfTwoSnapshotTransactionsWritingOneElementOnlyOneIsStored)
+{
+    ASSERT_TRUE(transaction);
+    const IAdrReestrPtr other = ConnectedService(database());
+    const zel::ComPtr<IRegistryTransaction> otherTransaction = other.query<IRegistryTransaction>();
+    zel::check(transaction->BeginSnapshotTransaction());
+    zel::check(otherTransaction->BeginSnapshotTransaction());
+    EXPECT_EQ(ReadStreetName(), QStringLiteral("Ленина")) << "the snapshot is taken";
+    const IStreetPtr street = New<Street>();
+    street.setid_object(11);
+    other.LoadElemAdr(street.get());
+    street.setNaim(QStringLiteral("Ленина-Вторая"));
+    other.SaveElemAdr(street.get());
+    zel::check(otherTransaction->CommitTransaction());
+
+    EXPECT_EQ(ReadStreetName(), QStringLiteral("Ленина")) << "the first still sees the registry as it began";
+    EXPECT_THROW(RenameStreet(QStringLiteral("Ленина-Первая")), zel::ComError) << "no overwriting of the other's change";
+    EXPECT_TRUE(transaction->CommitTransaction().failed());
+    EXPECT_EQ(StoredStreetName(), QStringLiteral("Ленина-Вторая"));
+}
+
 TEST_F(TransactionTest, NoTransactionOnAClosedConnection)
 {
     ASSERT_TRUE(transaction);
