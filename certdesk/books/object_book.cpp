@@ -29,7 +29,7 @@ enum Shown { ShowAll, ShowVisible, ShowInvisible };
 
 class ObjectBookWindow : public QDialog {
 public:
-    ObjectBookWindow(const BookContext& context, std::optional<bool> objects, BookUse use)
+    ObjectBookWindow(const BookContext& context, std::optional<bool> objects, BookUse use, bool deleteHidden)
         : QDialog(context.parent), connection_(context.connection), objects_(objects)
     {
         setObjectName(QStringLiteral("ObjectBook"));
@@ -63,6 +63,7 @@ public:
         auto* column = new QVBoxLayout;
         body->addLayout(column);
         buttons_ = MakeBookButtons(this, column, use);
+        buttons_.remove->setVisible(!deleteHidden);
         for (QPushButton* b : {btFind, btNext})
             b->setAutoDefault(false);
 
@@ -96,6 +97,14 @@ public:
         resize(640, 480);
     }
 
+    void Apply(const BookOptions& options)
+    {
+        if (!options.caption.isEmpty())
+            setWindowTitle(options.caption);
+        buttons_.hide(options);
+        MoveTo(options.positionId);
+    }
+
     std::optional<Choice> choice;
 
 private:
@@ -127,6 +136,12 @@ private:
         tree->sortItems(0, Qt::AscendingOrder);
         tree->expandAll();
         ApplyFilter();
+        MoveTo(positionId);
+    }
+
+    // The shown row with the key; the first shown row when there is none.
+    void MoveTo(int32_t positionId)
+    {
         QTreeWidgetItem* current = nullptr;
         for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::NotHidden); *it; ++it)
             if (!current || (*it)->data(0, kIdRole).toInt() == positionId)
@@ -234,9 +249,20 @@ private:
 
 }  // namespace
 
-std::optional<Choice> OpenObjectBook(const BookContext& context, std::optional<bool> objects, BookUse use)
+std::optional<Choice> OpenObjectBook(const BookContext& context, std::optional<bool> objects, BookUse use,
+                                     bool deleteHidden)
 {
-    ObjectBookWindow window(context, objects, use);
+    ObjectBookWindow window(context, objects, use, deleteHidden);
+    if (window.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return window.choice;
+}
+
+std::optional<Choice> OpenObjectBook(const BookContext& context, std::optional<bool> objects, BookUse use,
+                                     const BookOptions& options)
+{
+    ObjectBookWindow window(context, objects, use, options.deleteHidden);
+    window.Apply(options);
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.choice;
