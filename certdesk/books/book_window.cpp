@@ -50,6 +50,13 @@ void BookButtons::setChangesEnabled(bool enabled) const
         b->setEnabled(enabled);
 }
 
+void BookButtons::hide(const BookOptions& options) const
+{
+    add->setVisible(!options.addHidden);
+    edit->setVisible(!options.editHidden);
+    remove->setVisible(!options.deleteHidden);
+}
+
 BookWindow::BookWindow(const BookContext& context, const QString& objectName, const QString& caption, BookUse use,
                        bool withSearch, const QString& nameField, const QString& idField)
     : QDialog(context.parent),

@@ -30,6 +30,8 @@ struct BookButtons {
     // A double click on a row: "Выбрать" when shown, else "Редактировать".
     void pressDefault(const QDialog* window) const;
     void setChangesEnabled(bool enabled) const;
+    // Hides what the options hide.
+    void hide(const BookOptions& options) const;
 
     QPushButton* add = nullptr;
     QPushButton* edit = nullptr;

@@ -47,14 +47,29 @@ struct Choice {
 // How a book is opened.
 enum class BookUse { Maintain, Pick };
 
+// What a caller may set besides the use: the caption (empty: the book's
+// own), the key of the row the book starts on (0: the first row) and the
+// buttons it hides.
+struct BookOptions {
+    QString caption;
+    int32_t positionId = 0;
+    bool addHidden = false;
+    bool editHidden = false;
+    bool deleteHidden = false;
+};
+
 // The list editor. The caption is the caller's; empty gives the book's own.
 std::optional<Choice> OpenListBook(const BookContext& context, ListBook book, BookUse use,
                                    const QString& caption = {}, bool deleteHidden = false);
+std::optional<Choice> OpenListBook(const BookContext& context, ListBook book, BookUse use, const BookOptions& options);
 
 // The tree of real-estate objects and usage goals: objects (true), usage
 // goals (false) or both (nullopt).
 std::optional<Choice> OpenObjectBook(const BookContext& context, std::optional<bool> objects, BookUse use,
                                      bool deleteHidden = false);
+
+std::optional<Choice> OpenObjectBook(const BookContext& context, std::optional<bool> objects, BookUse use,
+                                     const BookOptions& options);
 
 // The organisations that receive notices. Picking returns the keys of the
 // rows marked with the right mouse button, in the order they were marked.

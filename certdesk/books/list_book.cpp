@@ -39,8 +39,9 @@ const ListMode& ModeOf(ListBook book)
 
 class ListBookWindow : public BookWindow {
 public:
-    ListBookWindow(const BookContext& context, ListBook book, BookUse use, const QString& caption, bool deleteHidden)
-        : BookWindow(context, QStringLiteral("ListBook"), caption.isEmpty() ? ModeOf(book).caption : caption, use, true,
+    ListBookWindow(const BookContext& context, ListBook book, BookUse use, const BookOptions& options)
+        : BookWindow(context, QStringLiteral("ListBook"), options.caption.isEmpty() ? ModeOf(book).caption : options.caption,
+                     use, true,
                      QStringLiteral("naim"), QStringLiteral("id")),
           mode_(ModeOf(book)),
           reasons_(book == ListBook::Reasons)
@@ -48,8 +49,8 @@ public:
         model_.setColumns({{QStringLiteral("naim"), QStringLiteral("Название"), QStringLiteral("naim"), 440}});
         grid()->applyColumns();
         buttons_.setChangesEnabled(!(mode_.adminOnly && access_ == AccessLevel::Operator));
-        buttons_.remove->setVisible(!deleteHidden);
-        Run([this] { LoadList(0); });
+        buttons_.hide(options);
+        Run([this, &options] { LoadList(options.positionId); });
     }
 
     std::optional<Choice> choice;
@@ -126,7 +127,12 @@ private:
 std::optional<Choice> OpenListBook(const BookContext& context, ListBook book, BookUse use, const QString& caption,
                                    bool deleteHidden)
 {
-    ListBookWindow window(context, book, use, caption, deleteHidden);
+    return OpenListBook(context, book, use, BookOptions{.caption = caption, .deleteHidden = deleteHidden});
+}
+
+std::optional<Choice> OpenListBook(const BookContext& context, ListBook book, BookUse use, const BookOptions& options)
+{
+    ListBookWindow window(context, book, use, options);
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.choice;

@@ -97,6 +97,14 @@ public:
         resize(640, 480);
     }
 
+    void Apply(const BookOptions& options)
+    {
+        if (!options.caption.isEmpty())
+            setWindowTitle(options.caption);
+        buttons_.hide(options);
+        MoveTo(options.positionId);
+    }
+
     std::optional<Choice> choice;
 
 private:
@@ -128,6 +136,12 @@ private:
         tree->sortItems(0, Qt::AscendingOrder);
         tree->expandAll();
         ApplyFilter();
+        MoveTo(positionId);
+    }
+
+    // The shown row with the key; the first shown row when there is none.
+    void MoveTo(int32_t positionId)
+    {
         QTreeWidgetItem* current = nullptr;
         for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::NotHidden); *it; ++it)
             if (!current || (*it)->data(0, kIdRole).toInt() == positionId)
@@ -239,6 +253,16 @@ std::optional<Choice> OpenObjectBook(const BookContext& context, std::optional<b
                                      bool deleteHidden)
 {
     ObjectBookWindow window(context, objects, use, deleteHidden);
+    if (window.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return window.choice;
+}
+
+std::optional<Choice> OpenObjectBook(const BookContext& context, std::optional<bool> objects, BookUse use,
+                                     const BookOptions& options)
+{
+    ObjectBookWindow window(context, objects, use, options.deleteHidden);
+    window.Apply(options);
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.choice;

@@ -163,8 +163,15 @@ void CertificateEditor::clearPicture()
 
 void CertificateEditor::chooseObject(bool usageGoal)
 {
+    const books::BookOptions options =
+        usageGoal ? books::BookOptions{.caption = QStringLiteral("Справочник целевых назначений"),
+                                       .positionId = usageGoalKey_,
+                                       .addHidden = true,
+                                       .editHidden = true,
+                                       .deleteHidden = true}
+                  : books::BookOptions{.caption = {}, .positionId = objectKey_, .deleteHidden = true};
     const std::optional<books::Choice> choice =
-        books::OpenObjectBook(bookContext(context_, this), !usageGoal, books::BookUse::Pick);
+        books::OpenObjectBook(bookContext(context_, this), !usageGoal, books::BookUse::Pick, options);
     if (choice)
         usageGoal ? takeUsageGoal(choice->id, choice->naim) : takeObject(choice->id, choice->naim);
 }

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 namespace certdesk::editor::testing {
 namespace {
@@ -485,6 +486,57 @@ TEST_F(Editor, RegistryUnreachableWhileOpeningLosesNothing)
     EXPECT_FALSE(e.save());
     EXPECT_TRUE(failure.texts.value(0).startsWith(QStringLiteral("Нет связи с адресным реестром"))) << failure.texts.join(u'|').toStdString();
     EXPECT_EQ(column(2, QStringLiteral("a_whomto")), "Иванов Пётр");
+}
+
+TEST_F(Editor, PickersOpenWithTheirCaptionsButtonsAndHeldRow)
+{
+    const struct {
+        const char* what;
+        const char* field;  // the field whose choose button opens the picker; the reasons' button otherwise
+        const char* caption;
+        bool add, edit, remove;
+        const char* current;  // the tree's row when the picker opens
+    } cases[] = {
+        {"object", "object", "Справочник объектов недвижимости", true, true, false, "Магазин"},
+        {"usage goal", "usageGoal", "Справочник целевых назначений", false, false, false, "Коммерческое использование"},
+        {"reasons", nullptr, "Справочник причин предварительной регистрации", true, true, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CertificateEditor& e = open(0);
+        e.takeObject(3, QStringLiteral("Магазин"));
+        e.takeUsageGoal(5, QStringLiteral("Коммерческое использование"));
+        field<QPlainTextEdit>(e, "specCond")->setPlainText(QStringLiteral("нет акта"));
+        e.show();
+        QStringList shown;
+        QString current;
+        ModalScript script;
+        script.on(QString::fromUtf8(c.caption), [&](QDialog* book) {
+            for (const char* name : {"btAdd", "btEdit", "btDelete", "btChoose"})
+                if (!Child<QPushButton>(book, QString::fromLatin1(name))->isHidden())
+                    shown << QString::fromLatin1(name);
+            if (auto* tree = book->findChild<QTreeWidget*>(QStringLiteral("tree")); tree && tree->currentItem())
+                current = tree->currentItem()->text(1);
+            book->reject();
+        });
+        if (c.field)
+            field<zel::widgets::ButtonEdit>(e, c.field)->clickButton(0);
+        else
+            zel::widgets::testing::ClickButton(&e, QStringLiteral("addReason"));
+        ASSERT_TRUE(script.finished()) << script.pending().toStdString();
+        QStringList expected;
+        for (const auto& [name, visible] : {std::pair{"btAdd", c.add}, {"btEdit", c.edit}, {"btDelete", c.remove}})
+            if (visible)
+                expected << QString::fromLatin1(name);
+        EXPECT_EQ(shown, expected << QStringLiteral("btChoose"));
+        if (c.current) {
+            EXPECT_EQ(current, QString::fromUtf8(c.current));
+        }
+        // Cancelled: what was held stays.
+        EXPECT_EQ(e.record().idObject, 3);
+        EXPECT_EQ(e.record().idUsageGoal, 5);
+        EXPECT_EQ(field<QPlainTextEdit>(e, "specCond")->toPlainText(), "нет акта");
+    }
 }
 
 TEST_F(Editor, MainWindowOpensTheEditorForItsRows)
