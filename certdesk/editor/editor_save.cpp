@@ -11,21 +11,13 @@
 #include "platform/db/recordset_object.h"
 #include "platform/widgets/message_boxes.h"
 #include "platform/widgets/nullable_date_edit.h"
+#include "platform/widgets/wait_cursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 
 namespace certdesk::editor {
-namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
 
 QString CertificateEditor::historyOf(const QString& adrId)
 {
@@ -60,7 +52,7 @@ bool CertificateEditor::save()
     CertificateRecord r = record();
     QString failure;
     {
-        WaitCursor wait;
+        zel::widgets::WaitCursor wait;
         try {
             r.adrHistory = historyOf(r.adrCode);
             store(r);
