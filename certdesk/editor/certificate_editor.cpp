@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -165,6 +166,11 @@ CertificateEditor::CertificateEditor(EditorContext context, QWidget* parent)
     loadLists();
     adrDate_->setEnabled(context_.employee.access == alAdministrator);
     setAcceptDrops(true);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->installEventFilter(this);
+    for (QAbstractScrollArea* text : findChildren<QAbstractScrollArea*>())
+        if (qobject_cast<QTextEdit*>(text) || qobject_cast<QPlainTextEdit*>(text))
+            text->viewport()->installEventFilter(this);
     connectModified();
     resize(820, 680);
 }
@@ -789,6 +795,32 @@ void CertificateEditor::dropEvent(QDropEvent* event)
             paths.append(url.toLocalFile());
     addDocuments(paths);
     event->acceptProposedAction();
+}
+
+bool CertificateEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (auto* drag = static_cast<QDragMoveEvent*>(event); drag->mimeData()->hasUrls()) {
+            if (addDocument_->isEnabled())
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        break;
+    case QEvent::Drop:
+        if (auto* drop = static_cast<QDropEvent*>(event); drop->mimeData()->hasUrls()) {
+            if (addDocument_->isEnabled())
+                dropEvent(drop);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool EditCertificate(const EditorContext& context, int32_t key, QWidget* parent)

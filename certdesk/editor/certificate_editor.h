@@ -104,6 +104,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Files dropped on a text field become documents too, not a path typed in.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildDataPage();

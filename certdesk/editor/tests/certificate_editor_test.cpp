@@ -17,7 +17,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -456,6 +459,34 @@ TEST_F(Editor, DocumentsGoWithTheSaveAndComeBack)
     ASSERT_EQ(again.documents()->rowCount(), 1);
     EXPECT_EQ(again.documents()->shown(0).name, "план участка.txt");
     EXPECT_EQ(again.documents()->shown(0).content, "участок 12");
+}
+
+TEST_F(Editor, FilesDroppedOnATextFieldBecomeDocumentsNotItsText)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("схема.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("схема");
+    file.close();
+    CertificateEditor& e = open(2);
+    QLineEdit* whomTo = field<QLineEdit>(e, "whomTo");
+    QPlainTextEdit* note = field<QPlainTextEdit>(e, "note");
+    const QString whomBefore = whomTo->text();
+    const QString noteBefore = note->toPlainText();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(file.fileName())});
+    files.setText(file.fileName());  // what a text field would type in
+    for (QWidget* target : {static_cast<QWidget*>(whomTo), note->viewport()}) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    }
+    EXPECT_EQ(whomTo->text(), whomBefore);
+    EXPECT_EQ(note->toPlainText(), noteBefore);
+    ASSERT_EQ(e.documents()->rowCount(), 2);
+    EXPECT_EQ(e.documents()->shown(0).name, "схема.txt");
 }
 
 TEST_F(Editor, RegistryUnreachableWhileOpeningLosesNothing)
