@@ -252,10 +252,7 @@ private:
 std::optional<Choice> OpenObjectBook(const BookContext& context, std::optional<bool> objects, BookUse use,
                                      bool deleteHidden)
 {
-    ObjectBookWindow window(context, objects, use, deleteHidden);
-    if (window.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return window.choice;
+    return OpenObjectBook(context, objects, use, BookOptions{.deleteHidden = deleteHidden});
 }
 
 std::optional<Choice> OpenObjectBook(const BookContext& context, std::optional<bool> objects, BookUse use,
