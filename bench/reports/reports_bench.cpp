@@ -16,6 +16,7 @@
 
 #include "platform/com/class_registry.h"
 #include "platform/com/ole_date.h"
+#include "platform/report/preview_window.h"
 #include "platform/widgets/testing/modal_script.h"
 #include "platform/widgets/workbook_export.h"
 
@@ -59,6 +60,14 @@ void report(const char* what, std::vector<double> seconds, double target)
     std::fflush(stdout);
 }
 
+// The rest of a preview's pages are laid out while the first is read: no target.
+void reportWhole(const char* what, const std::vector<double>& seconds)
+{
+    std::printf("%-52s %6.2f - %6.2f s (laid out while the first page is read)\n", what,
+                *std::min_element(seconds.begin(), seconds.end()), *std::max_element(seconds.begin(), seconds.end()));
+    std::fflush(stdout);
+}
+
 struct Bench {
     certdesk::DeskSession session;
     std::unique_ptr<certdesk::MainWindow> window;
@@ -95,7 +104,9 @@ struct Bench {
         window->refresh();
     }
 
-    // Seconds from the command to the preview shown.
+    // Seconds from the command to the preview shown (its first page); to
+    // every page laid out in `whole`.
+    std::vector<double> whole;
     double toPreview(const char* command, const std::function<void(ModalScript&)>& before = {})
     {
         QElapsedTimer timer;
@@ -105,6 +116,8 @@ struct Bench {
             before(script);
         script.on(kPreview, [&](QDialog* preview) {
             seconds = double(timer.nsecsElapsed()) / 1e9;
+            qobject_cast<zel::report::PreviewWindow*>(preview)->report();  // the rest of the pages
+            whole.push_back(double(timer.nsecsElapsed()) / 1e9);
             preview->reject();
         });
         timer.start();
@@ -149,9 +162,11 @@ int main(int argc, char** argv)
             break;
         bench.list(rows);
         std::vector<double> seconds;
+        bench.whole.clear();
         for (int run = 0; run < runs; ++run)
             seconds.push_back(bench.toPreview("Список справок"));
         report(qPrintable(QStringLiteral("\"Список справок\", %1 rows, to the preview").arg(rows)), seconds, target);
+        reportWhole(qPrintable(QStringLiteral("\"Список справок\", %1 rows, all pages laid out").arg(rows)), bench.whole);
     }
 
     if (cases.contains("notices")) {
@@ -223,7 +238,7 @@ int main(int argc, char** argv)
     report(qPrintable(QStringLiteral("Statement of 2025, %1 certificates: SprRepDone1 to the data").arg(certificates2025)),
            data, 1.0);
 
-    std::vector<double> statement;
+    std::vector<double> statement, wholeStatement;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         double seconds = -1;
@@ -238,11 +253,14 @@ int main(int argc, char** argv)
                 })
             .on(kPreview, [&](QDialog* preview) {
                 seconds = double(timer.nsecsElapsed()) / 1e9;
+                qobject_cast<zel::report::PreviewWindow*>(preview)->report();  // the rest of the pages
+                wholeStatement.push_back(double(timer.nsecsElapsed()) / 1e9);
                 preview->reject();
             });
         bench.window->command(QStringLiteral("Ведомость исполнения"))->trigger();
         statement.push_back(seconds);
     }
-    report("Statement of 2025, OK to the preview (all pages laid out)", statement, 1.0);
+    report("Statement of 2025, OK to the preview (first page shown)", statement, 1.0);
+    reportWhole("Statement of 2025, OK to all pages laid out", wholeStatement);
     return 0;
 }

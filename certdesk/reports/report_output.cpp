@@ -96,9 +96,11 @@ zel::report::PreparedReport prepareTemplate(const QString& templateName, const z
 void showReport(QWidget* parent, const QString& templateName, const zel::report::ReportData& data)
 {
     try {
-        QString title;
-        zel::report::PreparedReport prepared = prepareTemplate(templateName, data, &title);
-        zel::report::PreviewWindow preview(std::move(prepared), title, parent);
+        zel::report::Report report = zel::report::loadTemplate(programFile(templateName));
+        const QString title = report.title;
+        // The first page shows at once; a long list is laid out while it is read.
+        zel::report::PreviewWindow preview(std::make_unique<zel::report::ReportLayout>(std::move(report), data), title,
+                                           parent);
         preview.exec();
     } catch (const zel::report::ReportError& e) {
         zel::widgets::ErrorBox(parent, e.message());

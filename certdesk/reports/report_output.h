@@ -37,8 +37,8 @@ std::shared_ptr<zel::report::DataTable> tableOf(const zel::db::Recordset& rows, 
 zel::report::PreparedReport prepareTemplate(const QString& templateName, const zel::report::ReportData& data,
                                             QString* title = nullptr);
 
-// Prepares the template and shows it in the preview; a failure is shown in
-// an error box.
+// Shows the template in the preview, laid out as the clerk reads it; a
+// failure is shown in an error box. The data is used until the preview closes.
 void showReport(QWidget* parent, const QString& templateName, const zel::report::ReportData& data);
 
 // A workbook template beside the program (the name without extension).

@@ -18,9 +18,10 @@ PageView::PageView(QWidget* parent) : QWidget(parent) {
   setPalette(p);
 }
 
-void PageView::setReport(const PreparedReport* report) {
+void PageView::setReport(const PreparedReport* report, int pages) {
+  if (report != report_) highlight_ = {0, -1};
   report_ = report;
-  highlight_ = {0, -1};
+  pages_ = pages;
   resize(sizeHint());
   update();
 }
@@ -38,8 +39,14 @@ void PageView::setHighlight(TextPosition position) {
 
 double PageView::dotsPerMm() const { return zoom_ * logicalDpiX() / 25.4; }
 
+int PageView::pageCount() const {
+  if (!report_) return 0;
+  const int all = static_cast<int>(report_->pages.size());
+  return pages_ < 0 ? all : std::min(pages_, all);
+}
+
 QRect PageView::pageRect(int page) const {
-  if (!report_ || page < 0 || page >= static_cast<int>(report_->pages.size())) return {};
+  if (!report_ || page < 0 || page >= pageCount()) return {};
   const double scale = dotsPerMm();
   int y = kGap;
   for (int p = 0; p < page; ++p) y += qRound(report_->pages[p].height * scale) + kGap;
@@ -57,15 +64,14 @@ QRect PageView::itemRect(TextPosition position) const {
 }
 
 int PageView::pageAt(int y) const {
-  if (!report_) return 0;
-  const int count = static_cast<int>(report_->pages.size());
+  const int count = pageCount();
   for (int p = 0; p < count; ++p)
     if (y < pageRect(p).bottom() + kGap) return p;
   return std::max(0, count - 1);
 }
 
 double PageView::zoomToFit(const QSize& viewport, bool wholePage) const {
-  if (!report_ || report_->pages.empty()) return 1.0;
+  if (pageCount() == 0) return 1.0;
   const auto& page = report_->pages.front();
   const double perMm = logicalDpiX() / 25.4;
   const double byWidth = (viewport.width() - 2 * kGap) / (page.width * perMm);
@@ -74,10 +80,11 @@ double PageView::zoomToFit(const QSize& viewport, bool wholePage) const {
 }
 
 QSize PageView::sizeHint() const {
-  if (!report_ || report_->pages.empty()) return QSize(200, 200);
+  const int count = pageCount();
+  if (count == 0) return QSize(200, 200);
   double width = 0;
-  for (const auto& p : report_->pages) width = std::max(width, p.width);
-  const QRect last = pageRect(static_cast<int>(report_->pages.size()) - 1);
+  for (int p = 0; p < count; ++p) width = std::max(width, report_->pages[p].width);
+  const QRect last = pageRect(count - 1);
   return QSize(qRound(width * dotsPerMm()) + 2 * kGap, last.bottom() + kGap);
 }
 
@@ -85,7 +92,7 @@ void PageView::paintEvent(QPaintEvent* event) {
   if (!report_) return;
   QPainter painter(this);
   const double scale = dotsPerMm();
-  for (int p = 0; p < static_cast<int>(report_->pages.size()); ++p) {
+  for (int p = 0; p < pageCount(); ++p) {
     const QRect r = pageRect(p);
     if (!r.intersects(event->rect())) continue;
     painter.fillRect(r.translated(3, 3), QColor(60, 60, 60));

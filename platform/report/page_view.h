@@ -12,7 +12,8 @@ class PageView : public QWidget {
  public:
   explicit PageView(QWidget* parent = nullptr);
 
-  void setReport(const PreparedReport* report);
+  // Shows the first `pages` pages of the report (all of them when -1).
+  void setReport(const PreparedReport* report, int pages = -1);
   void setZoom(double zoom);  // 1.0 = real size on the screen
   double zoom() const { return zoom_; }
   void setHighlight(TextPosition position);  // item -1: none
@@ -32,7 +33,9 @@ class PageView : public QWidget {
 
  private:
   double dotsPerMm() const;
+  int pageCount() const;
   const PreparedReport* report_ = nullptr;
+  int pages_ = -1;
   double zoom_ = 1.0;
   TextPosition highlight_{0, -1};
 };

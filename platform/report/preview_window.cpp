@@ -4,6 +4,7 @@
 #include "platform/report/report_error.h"
 #include "platform/report/report_export.h"
 #include "platform/report/report_print.h"
+#include "platform/widgets/wait_cursor.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -24,10 +26,17 @@ namespace zel::report {
 namespace {
 const QString kFitWidth = QStringLiteral("По ширине");
 const QString kFitPage = QStringLiteral("Страница целиком");
+// A slice of the layout between the window's events: short enough that
+// scrolling and typing stay smooth.
+constexpr std::chrono::milliseconds kLayoutSlice{40};
 }  // namespace
 
 PreviewWindow::PreviewWindow(PreparedReport report, const QString& title, QWidget* parent)
-    : QDialog(parent), report_(std::move(report)), title_(title) {
+    : PreviewWindow(std::make_unique<ReportLayout>(std::move(report)), title, parent) {}
+
+PreviewWindow::PreviewWindow(std::unique_ptr<ReportLayout> layout, const QString& title, QWidget* parent)
+    : QDialog(parent), layout_(std::move(layout)), title_(title) {
+  layout_->layOutPages(1);
   setWindowTitle(title.isEmpty() ? QStringLiteral("Предварительный просмотр") : QStringLiteral("Предварительный просмотр - %1").arg(title));
   setWindowFlag(Qt::WindowMaximizeButtonHint);
   resize(900, 700);
@@ -46,13 +55,17 @@ PreviewWindow::PreviewWindow(PreparedReport report, const QString& title, QWidge
   bar->addAction(QStringLiteral("<<"), this, [this] { goToPage(0); })->setToolTip(QStringLiteral("Первая страница"));
   bar->addAction(QStringLiteral("<"), this, [this] { goToPage(currentPage() - 1); })->setToolTip(QStringLiteral("Предыдущая страница"));
   pageBox_ = new QSpinBox(bar);
-  pageBox_->setRange(1, std::max<int>(1, static_cast<int>(report_.pages.size())));
   connect(pageBox_, &QSpinBox::editingFinished, this, [this] { goToPage(pageBox_->value() - 1); });
   bar->addWidget(pageBox_);
-  pageCount_ = new QLabel(QStringLiteral(" из %1 ").arg(report_.pages.size()), bar);
+  pageCount_ = new QLabel(bar);
   bar->addWidget(pageCount_);
   bar->addAction(QStringLiteral(">"), this, [this] { goToPage(currentPage() + 1); })->setToolTip(QStringLiteral("Следующая страница"));
-  bar->addAction(QStringLiteral(">>"), this, [this] { goToPage(static_cast<int>(report_.pages.size()) - 1); })
+  bar->addAction(QStringLiteral(">>"), this, [this] {
+       guarded([this] {
+         completeLayout();
+         goToPage(pageCount() - 1);
+       });
+     })
       ->setToolTip(QStringLiteral("Последняя страница"));
   bar->addSeparator();
   findEdit_ = new QLineEdit(bar);
@@ -65,7 +78,6 @@ PreviewWindow::PreviewWindow(PreparedReport report, const QString& title, QWidge
   bar->addAction(QStringLiteral("Закрыть"), this, &QDialog::accept);
 
   view_ = new PageView;
-  view_->setReport(&report_);
   scroll_ = new QScrollArea(this);
   scroll_->setWidget(view_);
   scroll_->setAlignment(Qt::AlignHCenter);
@@ -74,27 +86,83 @@ PreviewWindow::PreviewWindow(PreparedReport report, const QString& title, QWidge
 
   status_ = new QLabel(this);
   status_->setWordWrap(true);
-  status_->setText(report_.warnings.join(QStringLiteral("; ")));  // names the template asked for and nobody answered
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(bar);
-  layout->addWidget(scroll_, 1);
-  layout->addWidget(status_);
+  auto* box = new QVBoxLayout(this);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  box->addWidget(bar);
+  box->addWidget(scroll_, 1);
+  box->addWidget(status_);
+  showLaidOutPages();
   applyZoom();
+  if (!layout_->finished()) {
+    layoutTimer_ = new QTimer(this);
+    connect(layoutTimer_, &QTimer::timeout, this, &PreviewWindow::continueLayout);
+    layoutTimer_->start(0);
+  }
 }
 
 PreviewWindow::~PreviewWindow() = default;
 
+const PreparedReport& PreviewWindow::report() {
+  completeLayout();
+  return layout_->prepared();
+}
+
+void PreviewWindow::showLaidOutPages() {
+  const bool finished = layout_->finished();
+  view_->setReport(&layout_->prepared(), finished ? -1 : pageCount());
+  {
+    const QSignalBlocker block(pageBox_);
+    pageBox_->setRange(1, std::max(1, pageCount()));
+  }
+  // Counting on: the number of pages so far, and dots.
+  pageCount_->setText(finished ? QStringLiteral(" из %1 ").arg(pageCount()) : QStringLiteral(" из %1… ").arg(pageCount()));
+  if (finished) {
+    if (layoutTimer_) layoutTimer_->stop();
+    // Names the template asked for and nobody answered.
+    if (status_->text().isEmpty()) status_->setText(layout_->prepared().warnings.join(QStringLiteral("; ")));
+  }
+}
+
+void PreviewWindow::continueLayout() {
+  guarded([this] {
+    layout_->layOutFor(kLayoutSlice);
+    showLaidOutPages();
+  });
+}
+
+void PreviewWindow::guarded(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ReportError& e) {
+    // The layout stops where the template failed; the pages so far stay.
+    if (layoutTimer_) layoutTimer_->stop();
+    showError(e.message());
+  }
+}
+
+void PreviewWindow::completeLayout() {
+  if (layout_->finished()) return;
+  {
+    const widgets::WaitCursor wait;
+    layout_->finish();
+  }
+  showLaidOutPages();
+}
+
 int PreviewWindow::currentPage() const {
   const QScrollBar* bar = scroll_->verticalScrollBar();
   // Scrolled to the end: the last page is the one being read.
-  if (bar->maximum() > 0 && bar->value() >= bar->maximum()) return std::max(0, static_cast<int>(report_.pages.size()) - 1);
+  if (bar->maximum() > 0 && bar->value() >= bar->maximum()) return std::max(0, pageCount() - 1);
   return view_->pageAt(bar->value() + 12);
 }
 
 void PreviewWindow::goToPage(int page) {
-  const int count = static_cast<int>(report_.pages.size());
+  if (page >= pageCount() && !layout_->finished()) {
+    guarded([&] { layout_->layOutPages(page + 1); });
+    showLaidOutPages();
+  }
+  const int count = pageCount();
   if (count == 0) return;
   page = std::clamp(page, 0, count - 1);
   scroll_->verticalScrollBar()->setValue(view_->pageRect(page).top() - 6);
@@ -129,7 +197,8 @@ void PreviewWindow::applyZoom() {
 
 bool PreviewWindow::findNext(const QString& text) {
   const TextPosition from = found_.value_or(TextPosition{currentPage(), -1});
-  found_ = report_.find(text, from);
+  found_.reset();
+  guarded([&] { found_ = report().find(text, from); });
   if (!found_) {
     view_->setHighlight({0, -1});
     status_->setText(QStringLiteral("Текст \"%1\" не найден").arg(text));
@@ -144,26 +213,24 @@ bool PreviewWindow::findNext(const QString& text) {
   return true;
 }
 
-void PreviewWindow::exportTo(const QString& path) const {
+void PreviewWindow::exportTo(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QLatin1String("csv")) exportCsv(report_, path);
-  else if (suffix == QLatin1String("odt")) exportOdt(report_, path);
-  else exportPdf(report_, path, title_);
+  if (suffix == QLatin1String("csv")) exportCsv(report(), path);
+  else if (suffix == QLatin1String("odt")) exportOdt(report(), path);
+  else exportPdf(report(), path, title_);
 }
 
 QString PreviewWindow::statusText() const { return status_->text(); }
 
 void PreviewWindow::print() {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(title_);
-  QPrintDialog dialog(&printer, this);
-  dialog.setMinMax(1, static_cast<int>(report_.pages.size()));
-  if (dialog.exec() != QDialog::Accepted) return;
-  try {
-    printReport(report_, printer);
-  } catch (const ReportError& e) {
-    showError(e.message());
-  }
+  guarded([this] {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title_);
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, static_cast<int>(report().pages.size()));
+    if (dialog.exec() != QDialog::Accepted) return;
+    printReport(report(), printer);
+  });
 }
 
 void PreviewWindow::save() {

@@ -4,6 +4,7 @@
 #include "platform/report/text_layout.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include <unordered_map>
 
@@ -46,27 +47,57 @@ struct PageCountText {
   Scope scope;
 };
 
-class Engine : public ValueResolver {
+}  // namespace
+
+class LayoutEngine : public ValueResolver {
  public:
-  Engine(const Report& report, const ReportData& data) : report_(report), data_(data) {
+  LayoutEngine(const Report& report, const ReportData& data) : report_(report), data_(data) {
     for (const Band& b : report.bands)
       if (b.type == BandType::PageFooter) footerHeight_ += b.height;
     limit_ = report.page.bodyHeight() - footerHeight_;
-  }
-
-  PreparedReport run() {
     collectSections();
     for (const Band& b : report_.bands)
-      if (b.type == BandType::Title) printBand(b);
-    for (const Section& s : sections_) printSection(s);
+      if (b.type == BandType::Title) work_.push_back({&b, nullptr});
+    for (const Section& s : sections_) work_.push_back({nullptr, &s});
     for (const Band& b : report_.bands)
-      if (b.type == BandType::Summary) printBand(b);
-    if (result_.pages.empty()) newPage();
-    finishPage();
-    fillPageCounts();
-    result_.warnings = warnings_;
-    return std::move(result_);
+      if (b.type == BandType::Summary) work_.push_back({&b, nullptr});
   }
+
+  // Lays out one band, or one row of a list with the bands around it;
+  // false once everything is laid out and the page counts are filled in.
+  bool step() {
+    if (done_) return false;
+    if (next_ == work_.size()) {
+      if (result_.pages.empty()) newPage();
+      finishPage();
+      fillPageCounts();
+      result_.warnings = warnings_;
+      done_ = true;
+      return false;
+    }
+    const Work& w = work_[next_];
+    if (w.band) {
+      printBand(*w.band);
+      ++next_;
+    } else if (!list_.started) {
+      beginSection(*w.section);
+    } else if (list_.next < list_.rows) {
+      printRow(*w.section, list_.next++);
+    } else {
+      endSection(*w.section);
+      ++next_;
+    }
+    return true;
+  }
+
+  bool done() const { return done_; }
+  // Pages that no band will be added to any more.
+  int finishedPages() const {
+    const int pages = static_cast<int>(result_.pages.size());
+    return done_ ? pages : std::max(0, pages - 1);
+  }
+  const PreparedReport& result() const { return result_; }
+  PreparedReport take() { return std::move(result_); }
 
   std::optional<QVariant> value(const Reference& ref) override {
     if (ref.aggregate != Aggregate::None) return aggregate(ref);
@@ -86,7 +117,10 @@ class Engine : public ValueResolver {
     if (data_.variables)
       if (auto v = data_.variables(ref.name, RowContext{rowSource_, rowTable_, rowTable_ ? row_ : -1})) return v;
     if (ref.name == QLatin1String("PAGE")) return pageNumber();
-    if (ref.name == QLatin1String("PAGES")) return pageCount_ > 0 ? pageCount_ : pageNumber();
+    if (ref.name == QLatin1String("PAGES")) {
+      if (pageCount_ > 0) return pageCount_;
+      return pageCountUnknown_ ? QVariant(QString()) : QVariant(pageNumber());
+    }
     if (ref.name == QLatin1String("LINE")) return rowTable_ ? QVariant(row_ + 1) : QVariant();
     if (ref.name == QLatin1String("DATE")) return QDate::currentDate();
     if (ref.name == QLatin1String("TIME")) return QTime::currentTime().toString(QStringLiteral("HH:mm"));
@@ -94,6 +128,20 @@ class Engine : public ValueResolver {
   }
 
  private:
+  // What is laid out in turn: a band on its own, or a list.
+  struct Work {
+    const Band* band = nullptr;
+    const Section* section = nullptr;
+  };
+  // Where the list being laid out stands.
+  struct ListRun {
+    bool started = false;
+    const DataTable* table = nullptr;
+    int rows = 0, next = 0;
+    std::vector<QString> keys;
+    std::vector<int> groupStart;
+  };
+
   std::nullopt_t warn(const QString& name) {
     const QString text = QStringLiteral("Неизвестное поле или переменная: %1").arg(name);
     if (!warnings_.contains(text)) warnings_.append(text);
@@ -255,8 +303,11 @@ class Engine : public ValueResolver {
       if (!o.visibleIf.isEmpty() && !condition(o.visibleIf).evaluate(*this)) continue;
       PlacedObject p{&o, {}, {}, o.rect.height()};
       if (o.kind == ObjectKind::Text) {
-        p.text = evaluate(o.text);
+        // Until the last page is laid out, such a text shows no count.
         p.needsPageCount = textTemplate(o.text).usesPageCount();
+        pageCountUnknown_ = p.needsPageCount;
+        p.text = evaluate(o.text);
+        pageCountUnknown_ = false;
         if (o.stretch) {
           p.lines = layoutLines(p.text, o.font, o.rect.width(), o.wordWrap);
           double h = 2 * kTextPaddingY;
@@ -395,9 +446,10 @@ class Engine : public ValueResolver {
 
   // ---- sections ----
 
-  void printSection(const Section& s) {
+  void beginSection(const Section& s) {
     const DataTable* table = source(s.data->source);
-    const int rows = table ? table->rowCount() : 0;
+    list_ = {true, table, table ? table->rowCount() : 0, 0, std::vector<QString>(s.groupHeaders.size()),
+             std::vector<int>(s.groupHeaders.size(), 0)};
     scope_ = {table, 0, 0};
     if (s.columnHeader) {
       if (breakPending_ || result_.pages.empty()) newPage();
@@ -406,57 +458,63 @@ class Engine : public ValueResolver {
       printBand(*s.columnHeader);
       columnHeader_ = s.columnHeader;
     }
-    const size_t levels = s.groupHeaders.size();
-    std::vector<QString> keys(levels);
-    std::vector<int> groupStart(levels, 0);
-    auto closeGroups = [&](size_t fromLevel, int endRow) {
-      // Footers of the levels fromLevel.. (innermost first), for the rows just printed.
-      for (size_t level = levels; level-- > fromLevel;) {
-        const size_t footer = levels - 1 - level;
-        if (footer >= s.groupFooters.size()) continue;
-        scope_ = {table, groupStart[level], endRow};
-        row_ = endRow - 1;
-        printBand(*s.groupFooters[footer]);
-      }
-    };
     rowTable_ = table;
     rowSource_ = s.data->source;
-    for (int r = 0; r < rows; ++r) {
-      row_ = r;
-      size_t changed = levels;
-      for (size_t level = 0; level < levels; ++level) {
-        const QString key = evaluate(s.groupHeaders[level]->groupBy);
-        if (r == 0 || key != keys[level]) {
-          changed = std::min(changed, level);
-        }
-        keys[level] = key;
-      }
-      if (r > 0 && changed < levels) closeGroups(changed, r);
-      row_ = r;
-      for (size_t level = (r == 0 ? 0 : changed); level < levels; ++level) {
-        groupStart[level] = r;
-        scope_ = {table, r, r + 1};
-        // A group header stays with the group's first row.
-        if (!result_.pages.empty() && !pageFresh_ && y_ + s.groupHeaders[level]->height + s.data->height > limit_ + 1e-6) newPage();
-        printBand(*s.groupHeaders[level]);
-      }
-      scope_ = {table, 0, r + 1};
-      printBand(*s.data);
+  }
+
+  // Footers of the levels fromLevel.. (innermost first), for the rows just printed.
+  void closeGroups(const Section& s, size_t fromLevel, int endRow) {
+    const size_t levels = s.groupHeaders.size();
+    for (size_t level = levels; level-- > fromLevel;) {
+      const size_t footer = levels - 1 - level;
+      if (footer >= s.groupFooters.size()) continue;
+      scope_ = {list_.table, list_.groupStart[level], endRow};
+      row_ = endRow - 1;
+      printBand(*s.groupFooters[footer]);
     }
-    if (rows > 0) closeGroups(0, rows);
+  }
+
+  void printRow(const Section& s, int r) {
+    const DataTable* table = list_.table;
+    const size_t levels = s.groupHeaders.size();
+    row_ = r;
+    size_t changed = levels;
+    for (size_t level = 0; level < levels; ++level) {
+      const QString key = evaluate(s.groupHeaders[level]->groupBy);
+      if (r == 0 || key != list_.keys[level]) changed = std::min(changed, level);
+      list_.keys[level] = key;
+    }
+    if (r > 0 && changed < levels) closeGroups(s, changed, r);
+    row_ = r;
+    for (size_t level = (r == 0 ? 0 : changed); level < levels; ++level) {
+      list_.groupStart[level] = r;
+      scope_ = {table, r, r + 1};
+      // A group header stays with the group's first row.
+      if (!result_.pages.empty() && !pageFresh_ && y_ + s.groupHeaders[level]->height + s.data->height > limit_ + 1e-6) newPage();
+      printBand(*s.groupHeaders[level]);
+    }
+    scope_ = {table, 0, r + 1};
+    printBand(*s.data);
+  }
+
+  void endSection(const Section& s) {
+    const int rows = list_.rows;
+    if (rows > 0) closeGroups(s, 0, rows);
     // Footers without a group of their own close the whole list.
-    scope_ = {table, 0, rows};
+    scope_ = {list_.table, 0, rows};
     row_ = rows > 0 ? rows - 1 : 0;
-    for (size_t f = levels; f < s.groupFooters.size(); ++f) printBand(*s.groupFooters[f]);
+    for (size_t f = s.groupHeaders.size(); f < s.groupFooters.size(); ++f) printBand(*s.groupFooters[f]);
     columnHeader_ = nullptr;
     rowTable_ = nullptr;
     rowSource_.clear();
     row_ = 0;
+    list_ = {};
   }
 
   const Report& report_;
   const ReportData& data_;
   int pageCount_ = 0;
+  bool pageCountUnknown_ = false;
   int fillingPage_ = 0;
   std::vector<PageCountText> pageCountTexts_;
   PreparedReport result_;
@@ -477,10 +535,48 @@ class Engine : public ValueResolver {
   bool breakPending_ = false;
   bool inPageHeader_ = false;
   int pageFinished_ = 0;
+  std::vector<Work> work_;
+  size_t next_ = 0;
+  ListRun list_;
+  bool done_ = false;
 };
 
-}  // namespace
+PreparedReport prepareReport(const Report& report, const ReportData& data) {
+  LayoutEngine engine(report, data);
+  while (engine.step()) {
+  }
+  return engine.take();
+}
 
-PreparedReport prepareReport(const Report& report, const ReportData& data) { return Engine(report, data).run(); }
+ReportLayout::ReportLayout(Report report, ReportData data)
+    : report_(std::move(report)), data_(std::move(data)), engine_(std::make_unique<LayoutEngine>(report_, data_)) {}
+
+ReportLayout::ReportLayout(PreparedReport prepared) : prepared_(std::move(prepared)) {}
+
+ReportLayout::~ReportLayout() = default;
+
+bool ReportLayout::finished() const { return !engine_ || engine_->done(); }
+
+int ReportLayout::finishedPages() const {
+  return engine_ ? engine_->finishedPages() : static_cast<int>(prepared_.pages.size());
+}
+
+const PreparedReport& ReportLayout::prepared() const { return engine_ ? engine_->result() : prepared_; }
+
+void ReportLayout::layOutPages(int pages) {
+  while (!finished() && finishedPages() < pages) engine_->step();
+}
+
+void ReportLayout::layOutFor(std::chrono::milliseconds budget) {
+  QElapsedTimer timer;
+  timer.start();
+  if (finished()) return;
+  do engine_->step();
+  while (!finished() && timer.elapsed() < budget.count());
+}
+
+void ReportLayout::finish() {
+  while (!finished()) engine_->step();
+}
 
 }  // namespace zel::report

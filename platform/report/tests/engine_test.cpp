@@ -280,3 +280,91 @@ TEST_F(EngineTest, BadConditionIsReported) {
     EXPECT_TRUE(e.message().contains("Неверное условие видимости")) << e.message().toStdString();
   }
 }
+
+namespace {
+
+// A report with groups, their footers, a memo that outruns its page and the page count.
+Report groupedMemoReport() {
+  Report r = listReport();
+  Band header = band(BandType::GroupHeader, 10, {text(0, 0, 100, 8, "[district]", "group")});
+  header.groupBy = "[district]";
+  r.bands.insert(r.bands.begin() + 3, header);
+  ReportObject memo = text(0, 0, 170, 10, "[memo]", "memo");
+  memo.stretch = true;
+  r.bands.push_back(band(BandType::Summary, 12, {memo}));
+  return r;
+}
+
+bool sameItem(const PreparedItem& a, const PreparedItem& b) { return a.name == b.name && a.rect == b.rect && a.text == b.text; }
+
+}  // namespace
+
+TEST_F(EngineTest, LaidOutPageByPageAsAtOnce) {
+  QStringList memo;
+  for (int i = 1; i <= 120; ++i) memo << QStringLiteral("Строка основания %1").arg(i);
+  const struct {
+    const char* what;
+    Report report;
+    int rows, groupSize;
+  } cases[] = {
+      {"no rows", listReport(), 0, 0},
+      {"one page", listReport(), 20, 0},
+      {"rows up to the page's end", listReport(), 38, 0},
+      {"long list", listReport(), 700, 0},
+      {"groups and a memo", groupedMemoReport(), 300, 17},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportData data;
+    data.sources.insert("rows", numberedRows(c.rows, c.groupSize));
+    data.setVariables({{"memo", memo.join('\n')}});
+    const PreparedReport whole = prepareReport(c.report, data);
+
+    ReportLayout layout(c.report, data);
+    layout.layOutPages(1);
+    ASSERT_GE(layout.finishedPages(), 1);
+    const PreparedPage first = layout.prepared().pages[0];
+    EXPECT_EQ(layout.finished(), whole.pages.size() == 1);
+    // Asked page by page: at least what was asked (a memo fills several pages at once).
+    for (int pages = 2; !layout.finished(); ++pages) {
+      layout.layOutPages(pages);
+      EXPECT_TRUE(layout.finished() || layout.finishedPages() >= pages);
+      EXPECT_TRUE(layout.finished() || layout.finishedPages() < static_cast<int>(whole.pages.size()));
+    }
+    const PreparedReport& lazy = layout.prepared();
+    ASSERT_EQ(lazy.pages.size(), whole.pages.size());
+    EXPECT_EQ(layout.finishedPages(), static_cast<int>(whole.pages.size()));
+    for (size_t p = 0; p < whole.pages.size(); ++p) {
+      ASSERT_EQ(lazy.pages[p].items.size(), whole.pages[p].items.size()) << "page " << p;
+      for (size_t i = 0; i < whole.pages[p].items.size(); ++i)
+        EXPECT_TRUE(sameItem(lazy.pages[p].items[i], whole.pages[p].items[i])) << "page " << p << " item " << i;
+    }
+    // The first page shown early is the final one but for the page count.
+    const QString count = QStringLiteral("Страница 1 из %1").arg(whole.pages.size());
+    ASSERT_EQ(first.items.size(), whole.pages[0].items.size());
+    for (size_t i = 0; i < first.items.size(); ++i) {
+      const PreparedItem& early = first.items[i];
+      if (early.name == "footer") {
+        EXPECT_EQ(early.text, layout.finished() && whole.pages.size() == 1 ? count : QStringLiteral("Страница 1 из "));
+        EXPECT_EQ(whole.pages[0].items[i].text, count);
+      } else {
+        EXPECT_TRUE(sameItem(early, whole.pages[0].items[i])) << "item " << i;
+      }
+    }
+  }
+}
+
+TEST_F(EngineTest, LayoutInSlicesStopsAfterItsTimeAndFinishes) {
+  ReportData data;
+  data.sources.insert("rows", numberedRows(3000));
+  ReportLayout layout(listReport(), data);
+  layout.layOutFor(std::chrono::milliseconds(0));  // still one row at least
+  EXPECT_FALSE(layout.finished());
+  EXPECT_FALSE(layout.prepared().pages.empty());
+  layout.finish();
+  EXPECT_TRUE(layout.finished());
+  EXPECT_EQ(layout.prepared().pages.size(), prepareReport(listReport(), data).pages.size());
+  const ReportLayout given(prepareReport(listReport(), data));
+  EXPECT_TRUE(given.finished());
+  EXPECT_EQ(given.finishedPages(), static_cast<int>(layout.prepared().pages.size()));
+}

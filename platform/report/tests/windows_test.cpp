@@ -24,14 +24,17 @@ namespace {
 
 QString reportsDir() { return qEnvironmentVariable("ZEL_SOURCE_DIR", ZEL_SOURCE_DIR_DEFAULT) + "/certdesk/reports"; }
 
-PreparedReport listOf(int rows) {
-  const Report report = loadTemplate(reportsDir() + "/ListSpr.frf");
+ReportData listData(int rows) {
   auto table = std::make_shared<DataTable>(QStringList{"a_regid", "a_whomto", "a_adrstr"});
   for (int i = 1; i <= rows; ++i) table->addRow({QString::number(1000 + i), QStringLiteral("Заявитель %1").arg(i), QStringLiteral("ул. Ленина, д. %1").arg(i)});
   ReportData data;
   data.sources.insert("ViewSpr", table);
-  return prepareReport(report, data);
+  return data;
 }
+
+Report listTemplate() { return loadTemplate(reportsDir() + "/ListSpr.frf"); }
+
+PreparedReport listOf(int rows) { return prepareReport(listTemplate(), listData(rows)); }
 
 class WindowsTest : public ::testing::Test {
  protected:
@@ -84,6 +87,39 @@ TEST_F(WindowsTest, PreviewMovesBetweenPagesZoomsFindsAndSaves) {
     window.exportTo(dir.filePath(name));
     EXPECT_GT(QFile(dir.filePath(name)).size(), 100) << name;
   }
+}
+
+TEST_F(WindowsTest, PreviewShowsTheFirstPageAndLaysTheRestOutMeanwhile) {
+  const int rows = 3000;
+  const size_t pages = listOf(rows).pages.size();
+  {
+    // Closed before the rest was laid out.
+    PreviewWindow window(std::make_unique<ReportLayout>(listTemplate(), listData(rows)), "Список");
+    EXPECT_FALSE(window.layoutFinished());
+  }
+  PreviewWindow window(std::make_unique<ReportLayout>(listTemplate(), listData(rows)), "Список");
+  window.resize(1000, 800);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.goToPage(20);  // laid out as far as asked
+  EXPECT_EQ(window.currentPage(), 20);
+  QTRY_VERIFY_WITH_TIMEOUT(window.layoutFinished(), 60000);
+  EXPECT_EQ(window.report().pages.size(), pages);
+  window.goToPage(int(pages) - 1);
+  EXPECT_EQ(window.currentPage(), int(pages) - 1);
+
+  // Saving, find and printing take every page, laid out or not yet.
+  PreviewWindow early(std::make_unique<ReportLayout>(listTemplate(), listData(rows)), "Список");
+  ASSERT_FALSE(early.layoutFinished());
+  ASSERT_TRUE(early.findNext(QStringLiteral("Заявитель %1").arg(rows)));
+  EXPECT_EQ(early.foundAt()->page, int(pages) - 1);
+  EXPECT_TRUE(early.layoutFinished());
+  PreviewWindow saved(std::make_unique<ReportLayout>(listTemplate(), listData(rows)), "Список");
+  QTemporaryDir dir;
+  saved.exportTo(dir.filePath("list.csv"));
+  QFile csv(dir.filePath("list.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(csv.readAll()).contains(QStringLiteral("Заявитель %1").arg(rows)));
 }
 
 TEST_F(WindowsTest, DesignerEditsByMouseAndPaneAndSavesWhatItShows) {
