@@ -3,13 +3,10 @@
 // login dialog answered by the modal-window driver.
 #include "certdesk/desk_session.h"
 #include "certdesk/main_window.h"
+#include "certdesk/testing/fixture_desk.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/testing/scratch_database.h"
-#include "platform/settings/testing/test_folder.h"
 #include "platform/widgets/data_grid.h"
-#include "platform/widgets/testing/gui_application.h"
-#include "platform/widgets/testing/modal_script.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,11 +22,9 @@
 namespace certdesk::test_support {
 
 
-using zel::db::testing::ScratchDatabase;
+using certdesk::testing::kLoginTitle;
 using zel::widgets::testing::Child;
 using zel::widgets::testing::ModalScript;
-
-inline const QString kLoginTitle = QStringLiteral("Регистрация пользователя");
 
 inline QSettings& settings()
 {
@@ -49,23 +44,14 @@ inline ModalScript::Action answer(QMessageBox::StandardButton button, QStringLis
     };
 }
 
-class Desk : public ::testing::Test {
+class Desk : public certdesk::testing::FixtureDesk {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!zel::db::testing::testClusterAvailable())
-            return;
-        zel::testing::TestFolder();
-        zel::widgets::testing::GuiApplication();
-        qputenv("ZEL_PGHOST", qgetenv("ZEL_TEST_PGHOST"));
-    }
-
     void SetUp() override
     {
-        ZEL_SKIP_WITHOUT_TEST_CLUSTER();
+        FixtureDesk::SetUp();
+        if (IsSkipped())
+            return;
         settings().clear();
-        registry_ = std::make_unique<ScratchDatabase>(QStringLiteral("zel_cert_registry"));
-        cert_ = std::make_unique<ScratchDatabase>(QStringLiteral("zel_cert_fixture"));
         sql_.open(cert_->connectionString());
     }
 
@@ -76,19 +62,9 @@ protected:
         sql_.close();
     }
 
-    QString server() const { return QStringLiteral("(local),") + qEnvironmentVariable("ZEL_TEST_PGPORT"); }
-
     ModalScript::Action fillLogin(const QString& user, const QString& password, const QString& certDb = {})
     {
-        return [=, this](QDialog* dialog) {
-            Child<QLineEdit>(dialog, QStringLiteral("user"))->setText(user);
-            Child<QLineEdit>(dialog, QStringLiteral("password"))->setText(password);
-            Child<QLineEdit>(dialog, QStringLiteral("adrServer"))->setText(server());
-            Child<QLineEdit>(dialog, QStringLiteral("adrDatabase"))->setText(registry_->name());
-            Child<QLineEdit>(dialog, QStringLiteral("sprServer"))->setText(server());
-            Child<QLineEdit>(dialog, QStringLiteral("sprDatabase"))->setText(certDb.isEmpty() ? cert_->name() : certDb);
-            zel::widgets::testing::ClickButton(dialog, QStringLiteral("ok"));
-        };
+        return certdesk::testing::fillLogin(as(user, password, certDb));
     }
 
     // A logged-in window with the whole register shown.
@@ -96,9 +72,7 @@ protected:
     {
         session_ = std::make_unique<DeskSession>();
         window_ = std::make_unique<MainWindow>(*session_);
-        ModalScript script;
-        script.on(kLoginTitle, fillLogin(user, password));
-        EXPECT_TRUE(session_->login(window_.get())) << script.pending().toStdString();
+        logIn(*session_, window_.get(), as(user, password));
         window_->start();
         window_->show();
         Child<QCheckBox>(window_.get(), QStringLiteral("dateFromOn"))->setChecked(false);
@@ -136,8 +110,6 @@ protected:
             .toTextOr();
     }
 
-    std::unique_ptr<ScratchDatabase> registry_;
-    std::unique_ptr<ScratchDatabase> cert_;
     zel::db::Connection sql_;
     std::unique_ptr<DeskSession> session_;
     std::unique_ptr<MainWindow> window_;

@@ -4,18 +4,13 @@
 // registry fixtures, with message boxes answered and their texts kept.
 #include "certdesk/desk_session.h"
 #include "certdesk/editor/certificate_editor.h"
+#include "certdesk/testing/fixture_desk.h"
 
 #include "platform/com/class_registry.h"
 #include "platform/db/connection.h"
-#include "platform/db/testing/scratch_database.h"
-#include "platform/settings/testing/test_folder.h"
-#include "platform/widgets/testing/gui_application.h"
-#include "platform/widgets/testing/modal_script.h"
 
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -62,23 +57,13 @@ private:
     ModalScript script_{8000};
 };
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public certdesk::testing::FixtureDesk {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!zel::db::testing::testClusterAvailable())
-            return;
-        zel::testing::TestFolder();
-        zel::widgets::testing::GuiApplication();
-        qputenv("ZEL_PGHOST", qgetenv("ZEL_TEST_PGHOST"));
-    }
-
     void SetUp() override
     {
-        ZEL_SKIP_WITHOUT_TEST_CLUSTER();
-        QSettings(QStringLiteral("TVK"), QStringLiteral("ZEL")).clear();
-        registry_ = std::make_unique<zel::db::testing::ScratchDatabase>(QStringLiteral("zel_cert_registry"));
-        cert_ = std::make_unique<zel::db::testing::ScratchDatabase>(QStringLiteral("zel_cert_fixture"));
+        FixtureDesk::SetUp();
+        if (IsSkipped())
+            return;
         sql_.open(cert_->connectionString());
         registrySql_.open(registry_->connectionString());
     }
@@ -91,26 +76,14 @@ protected:
         registrySql_.close();
     }
 
-    QString server() const { return QStringLiteral("(local),") + qEnvironmentVariable("ZEL_TEST_PGPORT"); }
-
     // A session of the user (the previous one, and its editor, go).
     DeskSession& login(User user)
     {
         editor_.reset();
         session_ = std::make_unique<DeskSession>();
         session_->settings().city = QStringLiteral("c643r34t001i004");
-        ModalScript script;
-        script.on(QStringLiteral("Регистрация пользователя"), [=, this](QDialog* dialog) {
-            Child<QLineEdit>(dialog, QStringLiteral("user"))->setText(QString::fromUtf8(user.login));
-            Child<QLineEdit>(dialog, QStringLiteral("password"))->setText(QString::fromUtf8(user.password));
-            Child<QLineEdit>(dialog, QStringLiteral("adrServer"))->setText(server());
-            Child<QLineEdit>(dialog, QStringLiteral("adrDatabase"))->setText(registry_->name());
-            Child<QLineEdit>(dialog, QStringLiteral("sprServer"))->setText(server());
-            Child<QLineEdit>(dialog, QStringLiteral("sprDatabase"))->setText(cert_->name());
-            zel::widgets::testing::ClickButton(dialog, QStringLiteral("ok"));
-        });
         QWidget parent;
-        EXPECT_TRUE(session_->login(&parent)) << script.pending().toStdString();
+        logIn(*session_, &parent, as(QString::fromUtf8(user.login), QString::fromUtf8(user.password)));
         return *session_;
     }
 
@@ -139,8 +112,6 @@ protected:
         return rows.recordCount() == 0 ? QStringLiteral("<none>") : rows.at(0, 0).toTextOr();
     }
 
-    std::unique_ptr<zel::db::testing::ScratchDatabase> registry_;
-    std::unique_ptr<zel::db::testing::ScratchDatabase> cert_;
     zel::db::Connection sql_;
     zel::db::Connection registrySql_;
     std::unique_ptr<DeskSession> session_;

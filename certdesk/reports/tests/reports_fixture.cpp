@@ -30,8 +30,7 @@ void ReportsTest::SetUpTestSuite()
     if (!zel::db::testing::testClusterAvailable())
         return;
     setDocumentsFolder(zel::testing::TestFolder() + QStringLiteral("/Документы"));
-    zel::widgets::testing::GuiApplication();
-    qputenv("ZEL_PGHOST", qgetenv("ZEL_TEST_PGHOST"));
+    FixtureDesk::SetUpTestSuite();
 }
 
 void ReportsTest::setDocumentsFolder(const QString& folder)
@@ -45,12 +44,11 @@ void ReportsTest::setDocumentsFolder(const QString& folder)
 
 void ReportsTest::SetUp()
 {
-    ZEL_SKIP_WITHOUT_TEST_CLUSTER();
-    QSettings(QStringLiteral("TVK"), QStringLiteral("ZEL")).clear();
+    FixtureDesk::SetUp();
+    if (IsSkipped())
+        return;
     setDocumentsFolder(zel::testing::TestFolder() + QStringLiteral("/Документы"));
     QDir(zel::files::documentsFolder()).removeRecursively();
-    registry_ = std::make_unique<zel::db::testing::ScratchDatabase>(QStringLiteral("zel_cert_registry"));
-    cert_ = std::make_unique<zel::db::testing::ScratchDatabase>(QStringLiteral("zel_cert_fixture"));
     openerLog_ = scratch_.filePath(QStringLiteral("opened"));
     const QString opener = scratch_.filePath(QStringLiteral("opener"));
     QFile script(opener);
@@ -75,18 +73,7 @@ MainWindow& ReportsTest::open(bool oaProcedures)
     session_->settings().oaSp = oaProcedures;
     window_ = std::make_unique<MainWindow>(*session_);
     reports_ = &AttachReports(*window_, *session_);
-    const QString server = QStringLiteral("(local),") + qEnvironmentVariable("ZEL_TEST_PGPORT");
-    ModalScript script;
-    script.on(QStringLiteral("Регистрация пользователя"), [&](QDialog* dialog) {
-        Child<QLineEdit>(dialog, QStringLiteral("user"))->setText(QStringLiteral("admin"));
-        Child<QLineEdit>(dialog, QStringLiteral("password"))->setText(QStringLiteral("Adm1nSpr"));
-        Child<QLineEdit>(dialog, QStringLiteral("adrServer"))->setText(server);
-        Child<QLineEdit>(dialog, QStringLiteral("adrDatabase"))->setText(registry_->name());
-        Child<QLineEdit>(dialog, QStringLiteral("sprServer"))->setText(server);
-        Child<QLineEdit>(dialog, QStringLiteral("sprDatabase"))->setText(cert_->name());
-        ClickButton(dialog, QStringLiteral("ok"));
-    });
-    EXPECT_TRUE(session_->login(window_.get())) << script.pending().toStdString();
+    logIn(*session_, window_.get(), as(QStringLiteral("admin"), QStringLiteral("Adm1nSpr")));
     window_->start();
     window_->show();
     Child<QCheckBox>(window_.get(), QStringLiteral("dateFromOn"))->setChecked(false);

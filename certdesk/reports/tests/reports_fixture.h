@@ -8,6 +8,7 @@
 #include "certdesk/main_window.h"
 #include "certdesk/reports/desk_reports.h"
 #include "certdesk/reports/register_reports.h"
+#include "certdesk/testing/fixture_desk.h"
 
 #include "platform/db/connection.h"
 #include "platform/files/file_names.h"
@@ -37,7 +38,7 @@ inline const QString kError = QStringLiteral("Ошибка");
 inline const QString kPreview = QStringLiteral("Предварительный просмотр");
 inline const QString kOrganisations = QStringLiteral("Справочник организаций");
 
-class ReportsTest : public ::testing::Test {
+class ReportsTest : public certdesk::testing::FixtureDesk {
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -64,8 +65,6 @@ protected:
     // The documents folder's files.
     QStringList documents() const;
 
-    std::unique_ptr<zel::db::testing::ScratchDatabase> registry_;
-    std::unique_ptr<zel::db::testing::ScratchDatabase> cert_;
     std::unique_ptr<DeskSession> session_;
     std::unique_ptr<MainWindow> window_;
     RegisterReports* reports_ = nullptr;
