@@ -14,6 +14,7 @@
 #include "platform/widgets/nullable_date_edit.h"
 #include "platform/widgets/recordset_model.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -217,6 +218,80 @@ TEST_F(ReportsTest, BuildingsOfAStreetWithTheirCertificates)
         EXPECT_EQ(colour.isValid(), !model.text(r, "SpSpr").isEmpty()) << r;
     }
     EXPECT_EQ(cell(sheet, QStringLiteral("A%1").arg(model.rowCount() + 4)), QString());
+}
+
+// Makes the row of the registry browser's list whose column holds the text
+// current and chooses it ("Выбор").
+void chooseInBrowser(QDialog* browser, const QString& column, const QString& text)
+{
+    auto* grid = Child<QAbstractItemView>(browser, QStringLiteral("cxvLevel"));
+    const QAbstractItemModel* model = grid->model();
+    int shown = -1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == column)
+            shown = c;
+    ASSERT_GE(shown, 0) << column.toStdString();
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, shown).data().toString() == text)
+            grid->setCurrentIndex(model->index(r, 0));
+    ASSERT_EQ(grid->currentIndex().siblingAtColumn(shown).data().toString(), text);
+    ClickButton(browser, QStringLiteral("btOk"));
+}
+
+TEST_F(ReportsTest, BuildingListOfWhatIsPickedInTheRegistryBrowser)
+{
+    const QString browser = QStringLiteral("Адресный Реестр");
+    const QString number = QStringLiteral("Номер"), name = QStringLiteral("Название");
+    const struct {
+        const char* what;
+        const char* start;  // the browser opens there (the desk's start address)
+        QString column, pick;  // "" : the browser is closed
+        QString message;
+        QString street;  // the picked address with the street's dates; "" : no building list
+        QStringList buildings;  // number|certificates
+    } cases[] = {
+        {"a house of a street: that street", "c643r34t001s0001i004", number, "2", {}, "г. Заречный, ул. Ленина, д. 2 // утв. 01.01.1950",
+         {"1| № 9", "2| № 10", "3 а|", "5|", "5/1|", "10|", "12| № 11 № 100"}},
+        {"a street in a settlement", "c643r34t001v001s0001i004", number, "8", {}, "г. Заречный, пос. Лесной, ул. Лесная, д. 8 // утв. 01.01.1960",
+         {"8|"}},
+        {"a district of the city: refused", "c643r34t001i004", name, QStringLiteral("Центральный"), kChooseStreet, {}, {}},
+        {"nothing picked", "c643r34t001s0001i004", {}, {}, {}, {}, {}},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        session_->settings().defAdr = QString::fromLatin1(c.start);
+        QStringList messages;
+        QString street;
+        QStringList buildings;
+        QList<bool> blue;
+        ModalScript script;
+        script.on(browser, [&](QDialog* w) {
+            if (c.pick.isEmpty())
+                w->reject();
+            else
+                chooseInBrowser(w, c.column, c.pick);
+        });
+        if (!c.message.isEmpty())
+            script.on(kInformation, noteMessage(&messages));
+        if (!c.street.isEmpty())
+            script.on(QStringLiteral("Список зданий"), [&](QDialog* w) {
+                street = Child<QLineEdit>(w, QStringLiteral("street"))->text();
+                const zel::widgets::RecordsetModel& model = *static_cast<BuildingListWindow*>(w)->model();
+                for (int r = 0; r < model.rowCount(); ++r) {
+                    buildings << model.text(r, "NumHome") + "|" + model.text(r, "SpSpr");
+                    blue << model.data(model.index(r, 0), Qt::ForegroundRole).isValid();
+                }
+                w->reject();
+            });
+        trigger("Список зданий");
+        EXPECT_TRUE(script.finished()) << script.pending().toStdString();
+        EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(street, c.street);
+        EXPECT_EQ(buildings, c.buildings);
+        for (int r = 0; r < blue.size(); ++r)
+            EXPECT_EQ(blue[r], !buildings[r].endsWith('|')) << r;
+    }
 }
 
 TEST_F(ReportsTest, CertificatesOfManyHousesAreAskedInBatches)
