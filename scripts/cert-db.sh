@@ -74,13 +74,7 @@ registry_reader() {
   printf '%s\n' "$out" | sed 's/adr\.adrid_code_array_sql/spr.adrid_code_array/'
 }
 
-cmd_roles() {
-  {
-    echo '\getenv login ZEL_CERT_LOGIN'
-    echo '\getenv verifier ZEL_SCRAM'
-    cat "$sqldir/roles.sql"
-  } | ZEL_SCRAM=$(scram_verifier ZEL_CERT_PASSWORD) psql_admin -d postgres -f - >/dev/null
-}
+cmd_roles() { load_roles spr_owner spr_app ZEL_CERT_LOGIN ZEL_CERT_PASSWORD; }
 
 cmd_drop() { drop_db "$1"; }
 
@@ -160,27 +154,16 @@ cmd_create() {
   done
   [ $demo = 0 ] || [ -n "$regdb" ] || die "--demo needs --registry REGDB"
   cmd_roles
-  if db_exists "$db"; then
-    [ $replace = 1 ] || die "database '$db' exists (use --replace)"
-    cmd_drop "$db"
-  fi
-  psql_admin -d postgres -c "CREATE DATABASE \"$db\" OWNER spr_owner ENCODING 'UTF8' TEMPLATE template0 LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'"
+  new_db "$db" spr_owner $replace
   {
     echo "\\echo loading 01_schema.sql"
-    cat "$sqldir/01_schema.sql"
+    echo "\\i '$sqldir/01_schema.sql'"
     echo "SET search_path = spr, ext, pg_catalog;"
     registry_reader
-    for f in "$sqldir"/[0-9][0-9]_*.sql; do
-      [ "$(basename "$f")" = 01_schema.sql ] && continue
-      echo "\\echo loading $(basename "$f")"
-      cat "$f"
-      echo
-    done
-    echo '\getenv name ZEL_CERT_APPROLE'
-    echo '\getenv pw ZEL_CERT_APPROLE_PASSWORD'
+    schema_files "$sqldir" 01_schema.sql
+    app_role_sql spr ZEL_CERT_APPROLE ZEL_CERT_APPROLE_PASSWORD
     echo '\getenv admin ZEL_CERT_ADMIN_LOGIN'
     echo '\getenv adminpw ZEL_CERT_ADMIN_PASSWORD'
-    echo "SELECT spr.set_app_role(:'name', :'pw');"
     echo "INSERT INTO spr.employee (naim, sql_login, pw_hash, access) VALUES ('Администратор', :'admin', spr.hash_password(:'adminpw'), 1);"
   } | psql_admin -d "$db" -1 -f - >/dev/null
   if [ -n "$regdb" ]; then

@@ -57,3 +57,48 @@ copy_db() {
   psql_admin -d postgres -c "CREATE DATABASE \"$2\" TEMPLATE \"$1\" OWNER $3"
   psql_admin -d postgres -c "REVOKE ALL ON DATABASE \"$2\" FROM PUBLIC" -c "GRANT CONNECT ON DATABASE \"$2\" TO $4"
 }
+
+# Creates or updates the roles (db/common/roles.sql): the owner $1, the
+# group of the programs' logins $2, the login named by the environment
+# variable $3 with the password in the environment variable $4.
+load_roles() {
+  {
+    echo '\getenv owner ZEL_ROLE_OWNER'
+    echo '\getenv app ZEL_ROLE_APP'
+    echo "\\getenv login $3"
+    echo '\getenv verifier ZEL_SCRAM'
+    echo "\\i '$root/db/common/roles.sql'"
+  } | ZEL_ROLE_OWNER=$1 ZEL_ROLE_APP=$2 ZEL_SCRAM=$(scram_verifier "$4") psql_admin -d postgres -f - >/dev/null
+}
+
+# Makes the empty database $1 owned by $2; an existing one is dropped first
+# when $3 is 1, else refused.
+new_db() {
+  check_name "$1"
+  if db_exists "$1"; then
+    [ "$3" = 1 ] || die "database '$1' exists (use --replace)"
+    drop_db "$1"
+  fi
+  psql_admin -d postgres -c "CREATE DATABASE \"$1\" OWNER $2 ENCODING 'UTF8' TEMPLATE template0 LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'"
+}
+
+# psql lines that read the numbered SQL files of folder $1 in their order,
+# each announced and read by name (so that it may read shared pieces beside
+# it with \ir); the file names after $1 are left out.
+schema_files() {
+  local dir=$1 f; shift
+  for f in "$dir"/[0-9][0-9]_*.sql; do
+    [[ " $* " == *" $(basename "$f") "* ]] && continue
+    echo "\\echo loading $(basename "$f")"
+    echo "\\i '$f'"
+  done
+}
+
+# psql lines that set the application role's password through
+# SCHEMA.set_app_role ($1) from the name and password in the environment
+# variables $2 and $3.
+app_role_sql() {
+  echo "\\getenv name $2"
+  echo "\\getenv pw $3"
+  echo "SELECT $1.set_app_role(:'name', :'pw');"
+}

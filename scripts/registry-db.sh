@@ -41,13 +41,7 @@ die() { echo "registry-db: $*" >&2; exit 1; }
 
 . "$here/db-common.sh"   # (takes --dir DIR from the arguments)
 
-cmd_roles() {
-  {
-    echo '\getenv login ZEL_CLIENT_LOGIN'
-    echo '\getenv verifier ZEL_SCRAM'
-    cat "$sqldir/roles.sql"
-  } | ZEL_SCRAM=$(scram_verifier ZEL_CLIENT_PASSWORD) psql_admin -d postgres -f - >/dev/null
-}
+cmd_roles() { load_roles zel_owner zel_app ZEL_CLIENT_LOGIN ZEL_CLIENT_PASSWORD; }
 
 cmd_drop() { drop_db "$1"; }
 
@@ -79,20 +73,10 @@ cmd_create() {
     esac
   done
   cmd_roles
-  if db_exists "$db"; then
-    [ $replace = 1 ] || die "database '$db' exists (use --replace)"
-    cmd_drop "$db"
-  fi
-  psql_admin -d postgres -c "CREATE DATABASE \"$db\" OWNER zel_owner ENCODING 'UTF8' TEMPLATE template0 LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'"
+  new_db "$db" zel_owner $replace
   {
-    for f in "$sqldir"/[0-9][0-9]_*.sql; do
-      echo "\\echo loading $(basename "$f")"
-      cat "$f"
-      echo
-    done
-    echo '\getenv name ZEL_APPROLE'
-    echo '\getenv pw ZEL_APPROLE_PASSWORD'
-    echo "SELECT adr.set_app_role(:'name', :'pw');"
+    schema_files "$sqldir"
+    app_role_sql adr ZEL_APPROLE ZEL_APPROLE_PASSWORD
   } | psql_admin -d "$db" -1 -f - >/dev/null
   if [ $demo = 1 ]; then
     cmd_demo "$db" "${demo_args[@]}"
