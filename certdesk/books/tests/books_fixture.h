@@ -69,20 +69,7 @@ protected:
     BookContext Context() { return {connection.connection(), access, true, nullptr}; }
 
     // Rows of a query run as the cluster's superuser, joined by "|" per row.
-    QStringList Query(const QString& sql)
-    {
-        zel::db::Connection owner;
-        owner.open(database->connectionString());
-        zel::db::Recordset rows = owner.execute(sql);
-        QStringList lines;
-        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-            QStringList values;
-            for (int i = 0; i < rows.fieldCount(); ++i)
-                values << rows.value(i).toTextOr();
-            lines << values.join(QLatin1Char('|'));
-        }
-        return lines;
-    }
+    QStringList Query(const QString& sql) { return database->rows(sql); }
 
     std::unique_ptr<zel::db::testing::ScratchDatabase> database;
     CertConnection connection;  // as the desk logs in: its role, then the user

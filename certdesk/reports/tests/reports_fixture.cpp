@@ -125,17 +125,7 @@ ModalScript::Action ReportsTest::pickOrganisations(const QStringList& names)
 
 QStringList ReportsTest::query(const QString& sql)
 {
-    zel::db::Connection owner;
-    owner.open(cert_->connectionString());
-    zel::db::Recordset rows = owner.execute(sql);
-    QStringList lines;
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        QStringList values;
-        for (int i = 0; i < rows.fieldCount(); ++i)
-            values << rows.value(i).toTextOr();
-        lines << values.join(u'|');
-    }
-    return lines;
+    return cert_->rows(sql);
 }
 
 QStringList ReportsTest::opened(int expected)

@@ -81,4 +81,19 @@ ScratchDatabase::~ScratchDatabase()
     }
 }
 
+QStringList ScratchDatabase::rows(const QString& sql) const
+{
+    Connection owner;
+    owner.open(connectionString());
+    Recordset rows = owner.execute(sql);
+    QStringList lines;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        QStringList values;
+        for (int i = 0; i < rows.fieldCount(); ++i)
+            values << rows.value(i).toTextOr();
+        lines << values.join(u'|');
+    }
+    return lines;
+}
+
 }  // namespace zel::db::testing

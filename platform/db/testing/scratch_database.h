@@ -15,6 +15,7 @@
 //       ...
 //   }                                                            // the database is dropped here
 #include <QString>
+#include <QStringList>
 
 namespace zel::db::testing {
 
@@ -43,6 +44,9 @@ public:
     {
         return testClusterConnectionString(name_, user, password);
     }
+    // The rows of a statement run as the cluster's superuser, a line per
+    // row with its values as text joined by "|". Throws DbError.
+    QStringList rows(const QString& sql) const;
 
 private:
     QString name_;
