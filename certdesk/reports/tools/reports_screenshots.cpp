@@ -158,6 +158,25 @@ int main(int argc, char** argv)
         .on(QStringLiteral("Предварительный просмотр"), savePreview("vedomost"));
     run("Ведомость исполнения", statement);
 
+    // A year's statement: its first page while the rest is still laid out, then all of it.
+    ModalScript year;
+    year.on(QStringLiteral("Ведомость исполнения"),
+            [](QDialog* dialog) {
+                Child<QDateEdit>(dialog, QStringLiteral("from"))->setDate(QDate(2025, 1, 1));
+                Child<QDateEdit>(dialog, QStringLiteral("to"))->setDate(QDate(2025, 12, 31));
+                ClickButton(dialog, QStringLiteral("ok"));
+            })
+        .on(QStringLiteral("Предварительный просмотр"), [](QDialog* window) {
+            auto* preview = qobject_cast<zel::report::PreviewWindow*>(window);
+            preview->resize(1100, 800);
+            shoot(preview, "vedomost-year-opening");
+            preview->report();
+            QTest::qWait(100);
+            shoot(preview, "vedomost-year-laid-out");
+            preview->reject();
+        });
+    run("Ведомость исполнения", year);
+
     certdesk::reports::RequestCountsWindow counts(session.cert().connection(), session.reestr(), session.settings().city,
                                                   true, &window);
     counts.show();
