@@ -115,7 +115,7 @@ void PreviewWindow::showLaidOutPages() {
     const QSignalBlocker block(pageBox_);
     pageBox_->setRange(1, std::max(1, pageCount()));
   }
-  // Counting on: the number of pages so far, and dots.
+  // While the layout runs: the pages so far, and an ellipsis.
   pageCount_->setText(finished ? QStringLiteral(" из %1 ").arg(pageCount()) : QStringLiteral(" из %1… ").arg(pageCount()));
   if (finished) {
     if (layoutTimer_) layoutTimer_->stop();
