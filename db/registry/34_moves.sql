@@ -51,6 +51,25 @@ CREATE FUNCTION adr.superior_allowed(lv integer, up_lv integer) RETURNS boolean
                               WHEN 60 THEN '{40,30}'::integer[] WHEN 70 THEN '{40,60}'::integer[]
                               WHEN 80 THEN '{70,60}'::integer[] ELSE '{}'::integer[] END);
 
+-- The city districts an element of a level keeps under a superior lying in
+-- the districts sup (each with the district it replaced in sup_pred, 0 for
+-- none), the element lying in own: a superior in exactly one district puts
+-- it there; otherwise each of its districts (a house: its only one) stays
+-- where the superior lies in it, is replaced by the first of the superior's
+-- districts that replaced it, or goes.
+CREATE FUNCTION adr.derived_districts(lv integer, own integer[], sup integer[], sup_pred integer[]) RETURNS integer[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN CASE WHEN cardinality(sup) = 1 THEN sup
+              ELSE coalesce((SELECT array_agg(k.id ORDER BY k.first) FROM (
+                               SELECT x.id, min(o.pos) AS first
+                                 FROM unnest(CASE WHEN lv = 80 THEN own[1:1] ELSE own END) WITH ORDINALITY o(d, pos)
+                                CROSS JOIN LATERAL (
+                                  SELECT CASE WHEN o.d = ANY (sup) THEN o.d
+                                              ELSE (SELECT s.id FROM unnest(sup, sup_pred) WITH ORDINALITY s(id, pred, n)
+                                                     WHERE s.pred = o.d ORDER BY s.n LIMIT 1) END AS id) x
+                                WHERE x.id IS NOT NULL
+                                GROUP BY x.id) k), '{}') END;
+
 -- An element as the clerk knows it, for messages: «ул. Ленина», «д. 5а».
 CREATE FUNCTION adr.elem_title(p_id integer) RETURNS text
   LANGUAGE sql STABLE
@@ -247,25 +266,20 @@ BEGIN
     INSERT INTO pg_temp.move_links (elem, rajon, lvl)
     WITH t AS (SELECT p.old_id, p.new_id, p.up_id, p.up_level, p.new_codeup FROM pg_temp.move_plan p
                 WHERE p.lvl = lv AND p.derive),
-    sup AS (SELECT s.up_id, d.id_elemadr AS rid, d.id_parent AS pred,
-                   row_number() OVER (PARTITION BY s.up_id ORDER BY d.naim COLLATE adr.ru, d.code_num) AS sord,
-                   count(*) OVER (PARTITION BY s.up_id) AS n
+    sup AS (SELECT s.up_id, d.ids, d.preds
               FROM (SELECT DISTINCT t.up_id, t.up_level, t.new_codeup FROM t) s
               CROSS JOIN LATERAL (
-                SELECT x.* FROM adr.elem_rajon r JOIN adr.elem x ON x.id_elemadr = r.id_rajon
-                 WHERE s.up_level IN (60, 70) AND r.id_elemadr = s.up_id AND x.date_likv IS NULL
-                UNION ALL
-                SELECT x.* FROM adr.elem x
-                 WHERE s.up_level = 40 AND x.codeup = s.new_codeup AND x.id_level = 50 AND x.date_likv IS NULL) d),
-    own AS (SELECT t.old_id, r.id_rajon FROM t JOIN adr.elem_rajon r ON r.id_elemadr = t.old_id)
-    SELECT DISTINCT t.new_id, s.rid, lv FROM t JOIN sup s ON s.up_id = t.up_id AND s.n = 1
-    UNION
-    SELECT t.new_id, coalesce(k.rid, succ.rid), lv
-      FROM t JOIN own o ON o.old_id = t.old_id
-      LEFT JOIN LATERAL (SELECT s.rid FROM sup s WHERE s.up_id = t.up_id AND s.n > 1 AND s.rid = o.id_rajon LIMIT 1) k ON true
-      LEFT JOIN LATERAL (SELECT s.rid FROM sup s WHERE s.up_id = t.up_id AND s.n > 1 AND s.pred = o.id_rajon
-                          ORDER BY s.sord LIMIT 1) succ ON true
-     WHERE coalesce(k.rid, succ.rid) IS NOT NULL;
+                SELECT array_agg(x.id_elemadr ORDER BY x.naim COLLATE adr.ru, x.code_num) AS ids,
+                       array_agg(coalesce(x.id_parent, 0) ORDER BY x.naim COLLATE adr.ru, x.code_num) AS preds
+                  FROM adr.elem x
+                 WHERE x.date_likv IS NULL
+                   AND (s.up_level IN (60, 70) AND x.id_elemadr IN (SELECT r.id_rajon FROM adr.elem_rajon r WHERE r.id_elemadr = s.up_id)
+                        OR s.up_level = 40 AND x.codeup = s.new_codeup AND x.id_level = 50)) d)
+    SELECT t.new_id, unnest(adr.derived_districts(lv,
+             ARRAY(SELECT r.id_rajon FROM adr.elem_rajon r JOIN adr.elem d ON d.id_elemadr = r.id_rajon
+                    WHERE r.id_elemadr = t.old_id ORDER BY d.naim COLLATE adr.ru, d.code_num),
+             coalesce(s.ids, '{}'), coalesce(s.preds, '{}'))), lv
+      FROM t LEFT JOIN sup s ON s.up_id = t.up_id;
     DELETE FROM adr.elem_rajon r USING pg_temp.move_plan p
      WHERE p.lvl = lv AND NOT p.moves AND r.id_elemadr = p.old_id;
     INSERT INTO adr.elem_rajon (id_elemadr, id_level, id_rajon)

@@ -3,8 +3,23 @@
 -- and history links, level data, city districts), re-deriving districts in
 -- place, moving the subordinates of a renamed element, and refusals that
 -- leave nothing behind.
-SELECT plan(17);
+SELECT plan(27);
 SELECT lives_ok($$SELECT * FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true)$$, 'activated');
+
+-- The districts an element keeps under its new superior's districts (id and
+-- the district it replaced).
+SELECT is(adr.derived_districts(c.lv, c.own, c.sup, c.pred), c.derived, c.what) FROM (VALUES
+  ('house: the superior''s only district', 80, '{6}'::integer[], '{5}'::integer[], '{0}'::integer[], '{5}'::integer[]),
+  ('house without one: the superior''s only district', 80, '{}', '{5}', '{0}', '{5}'),
+  ('house: its own district where the superior lies', 80, '{6}', '{5,6}', '{0,0}', '{6}'),
+  ('house: the successor of its district', 80, '{6}', '{5,8}', '{0,6}', '{8}'),
+  ('house: none of the superior''s', 80, '{6}', '{5,9}', '{0,0}', '{}'),
+  ('house: superior in no district', 80, '{6}', '{}', '{}', '{}'),
+  ('street: kept, replaced, dropped', 70, '{5,6,7}', '{5,8,9}', '{0,6,0}', '{5,8}'),
+  ('street: the superior''s only district', 70, '{6,7}', '{5}', '{0}', '{5}'),
+  ('settlement: successor already among its own', 60, '{5,6}', '{5,5,4}', '{0,6,0}', '{5}'),
+  ('street: superior in no district', 70, '{5}', '{}', '{}', '{}')
+) AS c(what, lv, own, sup, pred, derived);
 
 -- Runs the setup and the call, reads the probe and rolls all of it back.
 CREATE FUNCTION pg_temp.after(setup text, call text, probe text) RETURNS text LANGUAGE plpgsql AS $$
