@@ -24,9 +24,9 @@
 -- only has its districts (and those of its subtree) derived again.
 --
 -- Everything is checked before anything is written, and any refusal leaves
--- nothing: the decree date, the superior (existing, alive, of a level the
--- element may stand under, not inside the moved subtree), the element
--- (existing, alive), and the award date of every element that moves (named
+-- nothing: the superior (existing, of a level the element may stand under,
+-- not inside the moved subtree; alive when anything moves), the decree date
+-- (when anything moves), the element (existing, alive), and the award date of every element that moves (named
 -- in the error). The rows of the subtree are locked first: in a snapshot
 -- transaction an element another clerk changed since its first call fails
 -- the move (SQLSTATE 40001); in an ordinary transaction (the element
@@ -101,15 +101,9 @@ DECLARE
   lv integer;
   n_moved integer;
 BEGIN
-  IF p_date IS NULL THEN
-    RAISE EXCEPTION 'a move needs the date of its decree' USING ERRCODE = '22023';
-  END IF;
   SELECT e.id_elemadr, e.id_level, e.date_likv INTO up FROM adr.elem e WHERE e.id_elemadr = adr.elem_by_chain(p_chain);
   IF NOT FOUND THEN
     RAISE EXCEPTION 'superior element "%" does not exist', p_chain USING ERRCODE = '23503';
-  END IF;
-  IF up.date_likv IS NOT NULL THEN
-    RAISE EXCEPTION 'superior element "%" is liquidated', p_chain USING ERRCODE = '22023';
   END IF;
 
   -- The roots, locked; in a snapshot transaction a root changed by another
@@ -216,6 +210,13 @@ BEGIN
     FROM adr.elem c
    WHERE p.depth > 0 AND p.moves AND c.id_elemadr = p.old_id;
 
+  SELECT count(*) INTO n_moved FROM pg_temp.move_plan p WHERE p.moves;
+  IF n_moved > 0 AND p_date IS NULL THEN
+    RAISE EXCEPTION 'a move needs the date of its decree' USING ERRCODE = '22023';
+  END IF;
+  IF n_moved > 0 AND up.date_likv IS NOT NULL THEN
+    RAISE EXCEPTION 'superior element "%" is liquidated', p_chain USING ERRCODE = '22023';
+  END IF;
   -- Locked, and checked: no element moves to before its award.
   PERFORM 1 FROM adr.elem e JOIN pg_temp.move_plan p ON p.old_id = e.id_elemadr WHERE p.depth > 0 FOR UPDATE OF e;
   SELECT e.id_elemadr, e.date_award INTO bad
@@ -227,7 +228,6 @@ BEGIN
     RAISE EXCEPTION '%: дата постановления % раньше даты присвоения элемента %', adr.elem_title(bad.id_elemadr),
       to_char(p_date, 'DD.MM.YYYY'), to_char(bad.date_award, 'DD.MM.YYYY') USING ERRCODE = '23514';
   END IF;
-  SELECT count(*) INTO n_moved FROM pg_temp.move_plan p WHERE p.moves;
 
   IF n_moved > 0 THEN
     UPDATE adr.elem e SET org_likv = p_org, num_likv = p_num, date_likv = p_date
@@ -314,8 +314,8 @@ BEGIN
                                        coalesce(withchildren, true)) m;
 END $$;
 
--- Moves the living elements of one level (every subordinate level when
--- leveladr is Null or 0) that stand directly under the superior with the
+-- Moves the living elements of one level (every level that moves with the
+-- superior when leveladr is Null or 0) that stand directly under the superior with the
 -- chain oldcodeup, each with its subtree, under the superior with the chain
 -- codeup (with codeup equal to oldcodeup, only their districts are derived
 -- again). One row: the number of elements moved.
@@ -335,8 +335,9 @@ BEGIN
   END IF;
   roots := ARRAY(SELECT e.id_elemadr FROM adr.elem e
                   WHERE e.codeup = old_chain AND e.date_likv IS NULL
-                    AND e.id_level = ANY (adr.subordinate_levels(adr.level_of_chain(old_chain)))
-                    AND (coalesce(leveladr, 0) = 0 OR e.id_level = leveladr));
+                    AND CASE WHEN coalesce(leveladr, 0) = 0
+                             THEN e.id_level = ANY (adr.subordinate_levels(adr.level_of_chain(old_chain)))
+                             ELSE e.id_level = leveladr END);
   IF cardinality(roots) > 0 THEN
     SELECT max(m.moved) INTO moved
       FROM adr.move_subtree(roots, coalesce(btrim(left(codeup, 30)), ''), adr.nz_id(orgaward), left(numaward, 10),

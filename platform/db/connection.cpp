@@ -206,7 +206,25 @@ void Connection::open(const QString& connectionString)
     PQsetNoticeProcessor(conn.get(), traceNotice, nullptr);
     if (PQsetnonblocking(conn.get(), 1) != 0)
         throw DbError(connectionMessage(conn.get()), QString::fromLatin1(sqlstate::ConnectFailed));
+    {
+        const std::lock_guard lock(cancelMutex_);
+        cancel_.reset(PQgetCancel(conn.get()));
+    }
     conn_ = std::move(conn);
+}
+
+void Connection::FreeCancel::operator()(pg_cancel* cancel) const
+{
+    PQfreeCancel(cancel);
+}
+
+void Connection::cancelRunningCall() noexcept
+{
+    const std::lock_guard lock(cancelMutex_);
+    if (!cancel_)
+        return;
+    char buffer[256];
+    (void)PQcancel(cancel_.get(), buffer, sizeof buffer);
 }
 
 void Connection::close() noexcept
@@ -217,6 +235,10 @@ void Connection::close() noexcept
 
 void Connection::drop() noexcept
 {
+    {
+        const std::lock_guard lock(cancelMutex_);
+        cancel_.reset();
+    }
     conn_.reset();
     prepared_.clear();
 }

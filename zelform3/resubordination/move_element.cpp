@@ -97,7 +97,7 @@ int32_t CarryOutMove(const ZelLib::IAdrReestrPtr& registry, const MovePlan& plan
     });
     Resubordination engine(change, decree, std::move(progress));
     const int32_t newId = engine.ResubordinateElement(plan.element.CodeUp() + plan.element.CodeAdr(), plan.superiorChain,
-                                                      id, level);
+                                                      id, level, name);
     change.Commit();
     return newId;
 }

@@ -132,25 +132,17 @@ TEST_F(ElementSavingTest, TwoClerksAddingTheSameElementEndWithOne)
 
 TEST_F(ElementSavingTest, AFailureInTheMiddleOfARenamingsTransferLeavesNothing)
 {
-    // Creating the new copy of house 10 fails on the server, after houses 1
-    // to 5 have moved.
+    // Creating the new copy of house 10 fails on the server, with the new
+    // street stored and the other houses copied in the same statement.
     admin.execute(QStringLiteral(R"(
-        ALTER FUNCTION zel.adrUpdHome(integer, integer, integer, integer, integer, text, text, text, text, integer)
-          RENAME TO adrupdhome_kept;
-        CREATE FUNCTION zel.adrUpdHome(id_elemadr integer DEFAULT NULL, id_type integer DEFAULT NULL,
-            literatype integer DEFAULT NULL, buildtype integer DEFAULT NULL, act integer DEFAULT NULL,
-            kadastr text DEFAULT NULL, zipcode text DEFAULT NULL, litera text DEFAULT NULL,
-            building text DEFAULT NULL, opkod integer DEFAULT NULL) RETURNS SETOF zel.t_result
-          LANGUAGE plpgsql SECURITY DEFINER SET search_path = adr, zel, pg_catalog AS $$
+        CREATE FUNCTION adr.test_disk_full() RETURNS trigger LANGUAGE plpgsql AS $$
           BEGIN
-            IF opkod = 0 AND (SELECT e.naim FROM adr.elem e WHERE e.id_elemadr = adrUpdHome.id_elemadr) = '10' THEN
+            IF (SELECT e.naim FROM adr.elem e WHERE e.id_elemadr = NEW.id_elemadr) = '10' THEN
               RAISE EXCEPTION 'disk full';
             END IF;
-            RETURN QUERY SELECT * FROM zel.adrupdhome_kept(id_elemadr, id_type, literatype, buildtype, act, kadastr,
-                                                           zipcode, litera, building, opkod);
+            RETURN NULL;
           END $$;
-        GRANT EXECUTE ON FUNCTION zel.adrUpdHome(integer, integer, integer, integer, integer, text, text, text, text,
-                                                 integer) TO zel_app;)"));
+        CREATE TRIGGER disk_full AFTER INSERT ON adr.home FOR EACH ROW EXECUTE FUNCTION adr.test_disk_full();)"));
     const QString before = Text(QStringLiteral(
         "SELECT string_agg(concat_ws('|', id_elemadr, codeup, codeadr, naim, date_likv, motive_likv), ';' "
         "ORDER BY id_elemadr) FROM adr.elem"));

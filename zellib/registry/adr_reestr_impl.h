@@ -37,6 +37,13 @@ public:
     zel::Status get_TransactionState(enTransactionState* result) override;
     zel::Status BeginSnapshotTransaction() override;
     zel::Status LockElement(int32_t id_ElemAdr) override;
+    zel::Status MoveElement(int32_t id_ElemAdr, const QString& superiorChain, int32_t organisation,
+                            const QString& number, double date, bool withChildren, int32_t* newId, QString* newCode,
+                            int32_t* moved) override;
+    zel::Status MoveChildren(const QString& oldChain, const QString& newChain, int32_t level, int32_t organisation,
+                             const QString& number, double date, int32_t* moved) override;
+    zel::Status CancelRunningCall() override;
+    void RequireTransaction() const;  // zel::ComError without an open transaction
 
     // Connection and state (adr_reestr_impl.cpp, adr_reestr_connect.cpp)
     zel::Status Run(const QString& AdrConnectString, zel::VBool* result) override;

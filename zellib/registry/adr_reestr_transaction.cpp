@@ -1,5 +1,6 @@
 // The service's transactions on its own connection (registry_transaction.h).
 #include "adr_reestr_impl.h"
+#include "field_values.h"
 
 namespace ZelLib {
 
@@ -61,6 +62,62 @@ zel::Status TAdrReestr::LockElement(int32_t id_ElemAdr)
         proc.setValue(QStringLiteral("@id_ElemAdr"), id_ElemAdr);
         proc.execute();
     });
+}
+
+zel::Status TAdrReestr::MoveElement(int32_t id_ElemAdr, const QString& superiorChain, int32_t organisation,
+                                    const QString& number, double date, bool withChildren, int32_t* newId,
+                                    QString* newCode, int32_t* moved)
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.MoveElement"));
+        RequireTransaction();
+        zel::db::StoredProc& proc = dm_.MoveElemAdr;
+        const CloseAfter closing(proc);
+        proc.resetParameters();
+        proc.setValue(QStringLiteral("@id_ElemAdr"), id_ElemAdr);
+        proc.setValue(QStringLiteral("@CodeUp"), superiorChain);
+        if (organisation > 0)
+            proc.setValue(QStringLiteral("@OrgAward"), organisation);
+        proc.setValue(QStringLiteral("@NumAward"), number);
+        proc.setValue(QStringLiteral("@DateAward"), DateOrNull(date));
+        proc.setValue(QStringLiteral("@WithChildren"), withChildren);
+        proc.open();
+        *newId = IntOf(proc.returnValue());
+        *newCode = TrimmedOf(proc.recordset()->value(QStringLiteral("CodeAdr")));
+        *moved = IntOf(proc.recordset()->value(QStringLiteral("Moved")));
+    });
+}
+
+zel::Status TAdrReestr::MoveChildren(const QString& oldChain, const QString& newChain, int32_t level,
+                                     int32_t organisation, const QString& number, double date, int32_t* moved)
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.MoveChildren"));
+        RequireTransaction();
+        zel::db::StoredProc& proc = dm_.MoveChildren;
+        const CloseAfter closing(proc);
+        proc.resetParameters();
+        proc.setValue(QStringLiteral("@OldCodeUp"), oldChain);
+        proc.setValue(QStringLiteral("@CodeUp"), newChain);
+        proc.setValue(QStringLiteral("@LevelAdr"), level);
+        if (organisation > 0)
+            proc.setValue(QStringLiteral("@OrgAward"), organisation);
+        proc.setValue(QStringLiteral("@NumAward"), number);
+        proc.setValue(QStringLiteral("@DateAward"), DateOrNull(date));
+        proc.execute();
+        *moved = IntOf(proc.returnValue());
+    });
+}
+
+zel::Status TAdrReestr::CancelRunningCall()
+{
+    return zel::guarded([&] { dm_.ZelConnect.cancelRunningCall(); });
+}
+
+void TAdrReestr::RequireTransaction() const
+{
+    if (dm_.ZelConnect.transactionState() == zel::db::Connection::TransactionState::None)
+        throw zel::ComError(QStringLiteral("Elements are moved only inside a transaction."));
 }
 
 zel::Status TAdrReestr::get_TransactionState(enTransactionState* result)

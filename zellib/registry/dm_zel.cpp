@@ -143,9 +143,18 @@ Tdm::Tdm()
                  {{"@id_elemAdr1", "int"}, {"@id_elemAdr2", "int"}, {"@TypeOper", "tinyint"}}),
       DelHistory(ZelConnect, QStringLiteral("adrDelHistory;1"),
                  {{"@id_elemAdr", "int"}, {"@id_parent", "int"}, {"@Type_Relation", "int"}}),
-      LockElemAdr(ZelConnect, QStringLiteral("adrLockElemAdr;1"), {{"@id_ElemAdr", "int"}})
+      LockElemAdr(ZelConnect, QStringLiteral("adrLockElemAdr;1"), {{"@id_ElemAdr", "int"}}),
+      MoveElemAdr(ZelConnect, QStringLiteral("adrMoveElemAdr;1"),
+                  {{"@id_ElemAdr", "int"}, {"@CodeUp", "varchar(30)"}, {"@OrgAward", "int"}, {"@NumAward", "varchar(10)"},
+                   {"@DateAward", "datetime"}, {"@WithChildren", "bit"}}),
+      MoveChildren(ZelConnect, QStringLiteral("adrMoveChildren;1"),
+                   {{"@OldCodeUp", "varchar(30)"}, {"@CodeUp", "varchar(30)"}, {"@LevelAdr", "int"}, {"@OrgAward", "int"},
+                    {"@NumAward", "varchar(10)"}, {"@DateAward", "datetime"}})
 {
     FindAddressByString.setTimeout(kSearchTimeout);
+    // A move runs as long as its subtree needs; the clerk may cancel it.
+    MoveElemAdr.setTimeout(0);
+    MoveChildren.setTimeout(0);
 }
 
 }  // namespace ZelLib

@@ -93,8 +93,8 @@ SELECT is(pg_temp.after(c.setup, c.call, c.probe), c.expected, c.what) FROM (VAL
    '3|1|2|0|А|400001|2|2020-05-01|2')
 ) AS c(what, setup, call, probe, expected);
 
-SELECT is((SELECT "Moved" FROM zel.adrMoveElemAdr(id_elemadr => 11, codeup => 'c643r34t001', dateaward => '2020-05-01')), 0,
-          'moved under its own superior: nothing counted as moved');
+SELECT is((SELECT "Moved" FROM zel.adrMoveElemAdr(id_elemadr => 11, codeup => 'c643r34t001')), 0,
+          'moved under its own superior: nothing counted as moved, no decree needed');
 
 -- Refusals: each leaves every table as it was.
 CREATE TEMP TABLE before AS
