@@ -32,6 +32,10 @@ trap 'rm -rf "$work"; psql -X -q -d postgres -c "DROP DATABASE IF EXISTS \"$copy
 if ! psql -X -Atc "SELECT 1 FROM pg_proc WHERE proname = 'adrlockelemadr'" -d "$copy" | grep -q 1; then
   psql -X -q -v ON_ERROR_STOP=1 -d "$copy" -f "$root/db/registry/33_locks.sql" -f "$root/db/registry/90_grants.sql" >/dev/null
 fi
+# ... and the one-call moves.
+if ! psql -X -Atc "SELECT 1 FROM pg_proc WHERE proname = 'adrmoveelemadr'" -d "$copy" | grep -q 1; then
+  psql -X -q -v ON_ERROR_STOP=1 -d "$copy" -f "$root/db/registry/34_moves.sql" -f "$root/db/registry/90_grants.sql" >/dev/null
+fi
 export ZEL_CLASS_REGISTRY="$work/classes.reg" XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
 "$build/bin/zelreg" register "$build/bin/libZelLib.so" >/dev/null
 "$build/bin/editors_bench" --db "$copy" --runs "$runs" --renames "$renames"

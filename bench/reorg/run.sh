@@ -28,6 +28,10 @@ if [ "$copy" = 1 ]; then
   trap '"$root/scripts/registry-db.sh" --dir "$dir" drop "$db" || true' EXIT
 fi
 q() { psql -X -v ON_ERROR_STOP=1 -Atq -d "$db" -c "$1"; }
+# A registry loaded before the one-call moves were added gets them.
+if [ -z "$(q "SELECT 1 FROM pg_proc WHERE proname = 'adrmoveelemadr'")" ]; then
+  psql -X -q -v ON_ERROR_STOP=1 -d "$db" -f "$root/db/registry/34_moves.sql" -f "$root/db/registry/90_grants.sql" >/dev/null
+fi
 # The largest city and another city of its region; its largest street, made
 # up to 500 living houses; an area of the region.
 read -r city city_chain <<<"$(q "SELECT e.id_elemadr, e.codeup || e.codeadr FROM adr.elem e WHERE e.id_level = 40

@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -110,6 +112,13 @@ public:
     // a DbError with the state sqlstate::NotRun.
     std::vector<CallOutcome> runPipelined(std::span<const PipelinedCall> calls, int timeoutSeconds);
 
+    // Called about every 100 ms on the calling thread while a single call
+    // waits for its answer (not for batches), e.g. to keep a window
+    // responsive and let the user stop the call with cancelRunningCall().
+    // A call on this connection made from inside the hook fails at once;
+    // the hook must not throw.
+    void setWaitingHook(std::function<void()> hook) { waitingHook_ = std::move(hook); }
+
     // Asks the server to stop the call running now: it then fails as
     // cancelled (SQLSTATE 57014). Safe from another thread than the one
     // making the call; without a connection or a running call nothing
@@ -146,6 +155,8 @@ private:
                    std::span<const unsigned int> binaryTypes, int timeoutSeconds);
 
     std::unique_ptr<pg_conn, Finish> conn_;
+    std::function<void()> waitingHook_;
+    bool waiting_ = false;    // a call waits for its answer (the hook may run)
     std::mutex cancelMutex_;  // guards cancel_, which another thread may use
     std::unique_ptr<pg_cancel, FreeCancel> cancel_;
     std::unordered_map<QByteArray, PreparedStatement> prepared_;  // statement -> how it is sent on this connection

@@ -18,9 +18,36 @@ bool MovesByChildren(int level)
 
 }  // namespace
 
-Resubordination::Resubordination(RegistryChange& change, Decree decree, Progress progress)
-    : change_(change), decree_(std::move(decree)), progress_(std::move(progress))
+Resubordination::Resubordination(RegistryChange& change, Decree decree, Progress progress, StopAsked stopAsked)
+    : change_(change), decree_(std::move(decree)), progress_(std::move(progress)), stopAsked_(std::move(stopAsked))
 {
+    if (stopAsked_) {
+        (void)change_.transaction().SetWaitingHook([this] {
+            if (!stopped_ && stopAsked_()) {
+                stopped_ = true;
+                (void)change_.transaction().CancelRunningCall();
+            }
+        });
+    }
+}
+
+Resubordination::~Resubordination()
+{
+    if (stopAsked_)
+        (void)change_.transaction().SetWaitingHook({});
+}
+
+void Resubordination::Run(const QString& what, const std::function<void()>& call)
+{
+    try {
+        change_.Call(what, call);
+    } catch (const ChangeRefused&) {
+        if (stopped_)
+            throw ChangeCancelled();
+        throw;
+    }
+    if (stopped_)
+        throw ChangeCancelled();
 }
 
 int32_t Resubordination::ResubordinateElement(const QString& oldCode, const QString& newChain, int32_t id, int level,
@@ -31,7 +58,7 @@ int32_t Resubordination::ResubordinateElement(const QString& oldCode, const QStr
     int32_t newId = 0;
     QString newCode;
     int32_t moved = 0;
-    change_.Call(what, [&] {
+    Run(what, [&] {
         zel::check(change_.transaction().MoveElement(id, newChain, decree_.organisation, decree_.number, decree_.date,
                                                      !byChildren, &newId, &newCode, &moved));
     });
@@ -59,7 +86,7 @@ void Resubordination::MoveChildren(const QString& oldCode, const QString& newCha
     }
     const QString what = QStringLiteral("подчинённые элемента %1").arg(superiorName);
     int32_t moved = 0;
-    change_.Call(what, [&] {
+    Run(what, [&] {
         zel::check(change_.transaction().MoveChildren(oldCode, newChain, level, decree_.organisation, decree_.number,
                                                       decree_.date, &moved));
     });

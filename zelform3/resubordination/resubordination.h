@@ -30,8 +30,15 @@ public:
     // Told after every call (how many elements moved so far, the element
     // the call moved); may throw ChangeCancelled to stop the move.
     using Progress = std::function<void(int moved, const QString& element)>;
+    // Asked about every 100 ms while one call of the move runs (the place
+    // to keep windows responsive); true stops the call on the server and
+    // the move ends with ChangeCancelled.
+    using StopAsked = std::function<bool()>;
 
-    Resubordination(RegistryChange& change, Decree decree, Progress progress = {});
+    Resubordination(RegistryChange& change, Decree decree, Progress progress = {}, StopAsked stopAsked = {});
+    ~Resubordination();
+    Resubordination(const Resubordination&) = delete;
+    Resubordination& operator=(const Resubordination&) = delete;
 
     // Moves one element (id, level; its codes as CodeUp + CodeAdr; name: as
     // the clerk knows it, for the progress and refusals) under the superior
@@ -55,10 +62,15 @@ private:
     void MoveChildren(const QString& oldCode, const QString& newChain, int level, const QString& superiorName);
     std::vector<Row> LivingChildren(const QString& oldCode, int level, const QString& superiorName);
     void Report(int moved, const QString& element);
+    // One call of the move through the change; a call the clerk stopped
+    // ends the move as cancelled.
+    void Run(const QString& what, const std::function<void()>& call);
 
     RegistryChange& change_;
     Decree decree_;
     Progress progress_;
+    StopAsked stopAsked_;
+    bool stopped_ = false;
     int moved_ = 0;
 };
 

@@ -109,6 +109,11 @@ zel::Status TAdrReestr::MoveChildren(const QString& oldChain, const QString& new
     });
 }
 
+zel::Status TAdrReestr::SetWaitingHook(std::function<void()> hook)
+{
+    return zel::guarded([&] { dm_.ZelConnect.setWaitingHook(std::move(hook)); });
+}
+
 zel::Status TAdrReestr::CancelRunningCall()
 {
     return zel::guarded([&] { dm_.ZelConnect.cancelRunningCall(); });

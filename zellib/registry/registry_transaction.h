@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace ZelLib {
 
@@ -62,9 +63,13 @@ struct IRegistryTransaction : zel::IUnknown {
     // chain newChain.
     virtual zel::Status MoveChildren(const QString& oldChain, const QString& newChain, int32_t level,
                                      int32_t organisation, const QString& number, double date, int32_t* moved) = 0;
-    // Asks the server to stop the call running on the service's connection
-    // (it then fails as cancelled); safe from another thread, nothing happens
-    // when no call runs.
+    // Called about every 100 ms while a call of the service waits for the
+    // database (an empty function: none), e.g. to keep a progress window
+    // responsive; it must not throw, and a call of the service made from
+    // inside it fails. CancelRunningCall asks the server to stop the call
+    // running (it then fails as cancelled); safe from the hook or another
+    // thread, nothing happens when no call runs.
+    virtual zel::Status SetWaitingHook(std::function<void()> hook) = 0;
     virtual zel::Status CancelRunningCall() = 0;
 
 protected:

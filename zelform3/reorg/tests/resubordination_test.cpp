@@ -166,6 +166,29 @@ TEST_F(ResubordinationTest, AFailureAtAnyPointLeavesTheDatabaseAsItWas)
     }
 }
 
+TEST_F(ResubordinationTest, AClerkStopsALongCallOnTheServer)
+{
+    // Copying the street's houses would take a minute on the server.
+    FreshDatabase(QStringLiteral(
+        "CREATE FUNCTION adr.test_slow() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM pg_sleep(60); RETURN NULL; END$$;"
+        "CREATE TRIGGER slow AFTER INSERT ON adr.home FOR EACH STATEMENT EXECUTE FUNCTION adr.test_slow()"));
+    const QString before = Tables();
+    const Decree decree = DecreeOf({2020, 5, 1});
+    int asked = 0;
+    try {
+        const MovePlan plan = PlanMove(registry, {11, 70}, SuperiorAt(registry, kSettlement + QStringLiteral("i004")), decree);
+        CarryOutMove(registry, plan, decree, {}, [&] { return ++asked == 2; });
+        ADD_FAILURE() << "the move went through";
+    } catch (const ChangeCancelled&) {
+    }
+    EXPECT_EQ(asked, 2) << "asked while the call ran, until the clerk stopped it";
+    EXPECT_EQ(Tables(), before);
+    // The service works on: the same move, not stopped, is stored.
+    Sql(QStringLiteral("DROP TRIGGER slow ON adr.home"));
+    EXPECT_NE(Move(registry, 11, 70, kSettlement + QStringLiteral("i004"), decree), 11);
+    EXPECT_NE(Tables(), before);
+}
+
 TEST_F(ResubordinationTest, OfTwoClerksMovingOneStreetOnlyOneWins)
 {
     const QString before = Tables();
