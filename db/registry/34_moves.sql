@@ -217,6 +217,9 @@ BEGIN
   IF n_moved > 0 AND up.date_likv IS NOT NULL THEN
     RAISE EXCEPTION 'superior element "%" is liquidated', p_chain USING ERRCODE = '22023';
   END IF;
+  -- (what the planner knows of the plan: its joins with the registry go by
+  -- the keys, whatever the size of the registry)
+  ANALYZE pg_temp.move_plan;
   -- Locked, and checked: no element moves to before its award.
   PERFORM 1 FROM adr.elem e JOIN pg_temp.move_plan p ON p.old_id = e.id_elemadr WHERE p.depth > 0 FOR UPDATE OF e;
   SELECT e.id_elemadr, e.date_award INTO bad
@@ -271,10 +274,12 @@ BEGIN
               CROSS JOIN LATERAL (
                 SELECT array_agg(x.id_elemadr ORDER BY x.naim COLLATE adr.ru, x.code_num) AS ids,
                        array_agg(coalesce(x.id_parent, 0) ORDER BY x.naim COLLATE adr.ru, x.code_num) AS preds
-                  FROM adr.elem x
-                 WHERE x.date_likv IS NULL
-                   AND (s.up_level IN (60, 70) AND x.id_elemadr IN (SELECT r.id_rajon FROM adr.elem_rajon r WHERE r.id_elemadr = s.up_id)
-                        OR s.up_level = 40 AND x.codeup = s.new_codeup AND x.id_level = 50)) d)
+                  FROM (SELECT y.* FROM adr.elem_rajon r JOIN adr.elem y ON y.id_elemadr = r.id_rajon
+                         WHERE s.up_level IN (60, 70) AND r.id_elemadr = s.up_id
+                        UNION ALL
+                        SELECT y.* FROM adr.elem y
+                         WHERE s.up_level = 40 AND y.codeup = s.new_codeup AND y.id_level = 50) x
+                 WHERE x.date_likv IS NULL) d)
     SELECT t.new_id, unnest(adr.derived_districts(lv,
              ARRAY(SELECT r.id_rajon FROM adr.elem_rajon r JOIN adr.elem d ON d.id_elemadr = r.id_rajon
                     WHERE r.id_elemadr = t.old_id ORDER BY d.naim COLLATE adr.ru, d.code_num),
