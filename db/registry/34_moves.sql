@@ -110,24 +110,26 @@ BEGIN
   -- clerk since the first call fails here.
   PERFORM 1 FROM adr.elem e WHERE e.id_elemadr = ANY (p_roots) ORDER BY e.id_elemadr FOR UPDATE;
 
-  CREATE TEMP TABLE IF NOT EXISTS move_plan (
-    old_id      integer PRIMARY KEY,
-    lvl         smallint NOT NULL,
-    depth       integer NOT NULL,
-    ord         bigint NOT NULL,
-    old_chain   text NOT NULL,
-    moves       boolean NOT NULL,
-    new_codeup  text NOT NULL,
-    new_codeadr text NOT NULL,
-    new_id      integer NOT NULL,
-    up_id       integer,
-    up_level    smallint NOT NULL,
-    derive      boolean NOT NULL
-  ) ON COMMIT DROP;
-  CREATE TEMP TABLE IF NOT EXISTS move_links (elem integer NOT NULL, rajon integer NOT NULL, lvl smallint NOT NULL)
-    ON COMMIT DROP;
-  DELETE FROM pg_temp.move_plan;
-  DELETE FROM pg_temp.move_links;
+  -- The plan of the move, kept for the transaction (a city moves in many calls).
+  IF to_regclass('pg_temp.move_plan') IS NULL THEN
+    CREATE TEMP TABLE move_plan (
+      old_id      integer PRIMARY KEY,
+      lvl         smallint NOT NULL,
+      depth       integer NOT NULL,
+      ord         bigint NOT NULL,
+      old_chain   text NOT NULL,
+      moves       boolean NOT NULL,
+      new_codeup  text NOT NULL,
+      new_codeadr text NOT NULL,
+      new_id      integer NOT NULL,
+      up_id       integer,
+      up_level    smallint NOT NULL,
+      derive      boolean NOT NULL
+    ) ON COMMIT DROP;
+    CREATE TEMP TABLE move_links (elem integer NOT NULL, rajon integer NOT NULL, lvl smallint NOT NULL)
+      ON COMMIT DROP;
+  END IF;
+  TRUNCATE pg_temp.move_plan, pg_temp.move_links;
 
   SELECT e.id_elemadr, e.id_level, e.codeup, e.date_likv INTO bad
     FROM adr.elem e
@@ -289,7 +291,7 @@ BEGIN
      WHERE p.lvl = lv AND NOT p.moves AND r.id_elemadr = p.old_id;
     INSERT INTO adr.elem_rajon (id_elemadr, id_level, id_rajon)
     SELECT l.elem, l.lvl, l.rajon FROM pg_temp.move_links l;
-    DELETE FROM pg_temp.move_links;
+    TRUNCATE pg_temp.move_links;
   END LOOP;
 
   RETURN QUERY SELECT p.old_id, p.new_id, p.new_codeup || p.new_codeadr, n_moved
