@@ -322,21 +322,30 @@ BEGIN
 END $$;
 
 -- Moves the living elements of one level (every level that moves with the
--- superior when leveladr is Null or 0) that stand directly under the superior with the
+-- superior when leveladr is Null or 0; only those of the comma-separated
+-- ids when given) that stand directly under the superior with the
 -- chain oldcodeup, each with its subtree, under the superior with the chain
 -- codeup (with codeup equal to oldcodeup, only their districts are derived
 -- again). One row: the number of elements moved.
 CREATE FUNCTION zel.adrMoveChildren(oldcodeup text DEFAULT NULL, codeup text DEFAULT NULL,
     leveladr integer DEFAULT NULL, orgaward integer DEFAULT NULL, numaward text DEFAULT NULL,
-    dateaward timestamp DEFAULT NULL)
+    dateaward timestamp DEFAULT NULL, ids text DEFAULT NULL)
   RETURNS SETOF zel.t_result
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
   old_chain text := coalesce(btrim(left(oldcodeup, 30)), '');
+  only_ids integer[];
   roots integer[];
   moved integer := 0;
 BEGIN
   PERFORM adr.require_session();
+  IF btrim(coalesce(ids, '')) <> '' THEN
+    BEGIN
+      only_ids := string_to_array(regexp_replace(ids, '\s', '', 'g'), ',')::integer[];
+    EXCEPTION WHEN invalid_text_representation OR numeric_value_out_of_range THEN
+      RAISE EXCEPTION 'ids must be element ids separated by commas' USING ERRCODE = '22023';
+    END;
+  END IF;
   IF adr.elem_by_chain(old_chain) IS NULL THEN
     RAISE EXCEPTION 'element "%" does not exist', old_chain USING ERRCODE = '23503';
   END IF;
@@ -344,7 +353,8 @@ BEGIN
                   WHERE e.codeup = old_chain AND e.date_likv IS NULL
                     AND CASE WHEN coalesce(leveladr, 0) = 0
                              THEN e.id_level = ANY (adr.subordinate_levels(adr.level_of_chain(old_chain)))
-                             ELSE e.id_level = leveladr END);
+                             ELSE e.id_level = leveladr END
+                    AND (only_ids IS NULL OR e.id_elemadr = ANY (only_ids)));
   IF cardinality(roots) > 0 THEN
     SELECT max(m.moved) INTO moved
       FROM adr.move_subtree(roots, coalesce(btrim(left(codeup, 30)), ''), adr.nz_id(orgaward), left(numaward, 10),

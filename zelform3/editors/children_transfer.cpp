@@ -17,7 +17,7 @@ int TransferChildren(const ZelLib::IAdrReestrPtr& registry, const TransferredSup
     for (const int level : ChildLevelsOf(superior.level)) {
         int32_t count = 0;
         zel::check(transaction->MoveChildren(superior.oldChain, superior.newChain, level, decree.organisation,
-                                             decree.number, decree.date, &count));
+                                             decree.number, decree.date, {}, &count));
         moved += count;
     }
     return moved;

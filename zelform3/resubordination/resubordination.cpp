@@ -7,6 +7,8 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/status.h"
 
+#include <algorithm>
+
 namespace ZelForm3 {
 namespace {
 
@@ -14,6 +16,14 @@ namespace {
 bool MovesByChildren(int level)
 {
     return level <= ZelLib::levCity;
+}
+
+// How many subordinates of such an element move in one call: settlements
+// (with their streets and houses) one by one, streets and districts in
+// groups, so that a city of 1,500 streets is some 70 calls.
+size_t ChildrenPerCall(int level)
+{
+    return level == ZelLib::levStreet || level == ZelLib::levRajon ? 25 : 1;
 }
 
 }  // namespace
@@ -79,16 +89,35 @@ void Resubordination::ResubordinateChildren(const QString& oldCode, const QStrin
 void Resubordination::MoveChildren(const QString& oldCode, const QString& newChain, int level,
                                    const QString& superiorName)
 {
-    if (MovesByChildren(LevelOfCode(oldCode))) {
-        for (const Row& row : LivingChildren(oldCode, level, superiorName))
+    if (!MovesByChildren(LevelOfCode(oldCode))) {
+        MoveGroup(oldCode, newChain, level, {}, QStringLiteral("подчинённые элемента %1").arg(superiorName));
+        return;
+    }
+    const std::vector<Row> rows = LivingChildren(oldCode, level, superiorName);
+    const size_t perCall = ChildrenPerCall(level);
+    if (MovesByChildren(level) || perCall == 1) {
+        for (const Row& row : rows)
             ResubordinateElement(row.chain, newChain, row.id, level, row.name);
         return;
     }
-    const QString what = QStringLiteral("подчинённые элемента %1").arg(superiorName);
+    for (size_t first = 0; first < rows.size(); first += perCall) {
+        const size_t end = std::min(rows.size(), first + perCall);
+        std::vector<int32_t> ids;
+        for (size_t i = first; i < end; ++i)
+            ids.push_back(rows[i].id);
+        MoveGroup(oldCode, newChain, level, ids,
+                  end - first == 1 ? rows[first].name
+                                   : QStringLiteral("%1 … %2").arg(rows[first].name, rows[end - 1].name));
+    }
+}
+
+void Resubordination::MoveGroup(const QString& oldCode, const QString& newChain, int level,
+                                const std::vector<int32_t>& ids, const QString& what)
+{
     int32_t moved = 0;
     Run(what, [&] {
         zel::check(change_.transaction().MoveChildren(oldCode, newChain, level, decree_.organisation, decree_.number,
-                                                      decree_.date, &moved));
+                                                      decree_.date, ids, &moved));
     });
     Report(moved, what);
 }

@@ -10,7 +10,8 @@
 //
 // The registry moves a subtree in one call (adrMoveElemAdr,
 // adrMoveChildren). Elements whose subtree is large (a country, region,
-// area or city) move here one subordinate per call, so that the progress
+// area or city) move alone, then their subordinates a few per call (a
+// settlement alone, streets and districts in groups), so that the progress
 // moves and the clerk can stop between calls.
 //
 // Everything runs inside one RegistryChange: any failure (a refused write, a
@@ -60,6 +61,10 @@ private:
     };
 
     void MoveChildren(const QString& oldCode, const QString& newChain, int level, const QString& superiorName);
+    // One call moving the living children of a level (those of the ids when
+    // some are given) with their subtrees.
+    void MoveGroup(const QString& oldCode, const QString& newChain, int level, const std::vector<int32_t>& ids,
+                   const QString& what);
     std::vector<Row> LivingChildren(const QString& oldCode, int level, const QString& superiorName);
     void Report(int moved, const QString& element);
     // One call of the move through the change; a call the clerk stopped

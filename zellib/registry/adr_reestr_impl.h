@@ -41,7 +41,8 @@ public:
                             const QString& number, double date, bool withChildren, int32_t* newId, QString* newCode,
                             int32_t* moved) override;
     zel::Status MoveChildren(const QString& oldChain, const QString& newChain, int32_t level, int32_t organisation,
-                             const QString& number, double date, int32_t* moved) override;
+                             const QString& number, double date, const std::vector<int32_t>& only,
+                             int32_t* moved) override;
     zel::Status SetWaitingHook(std::function<void()> hook) override;
     zel::Status CancelRunningCall() override;
     void RequireTransaction() const;  // zel::ComError without an open transaction

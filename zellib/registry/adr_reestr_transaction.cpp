@@ -2,6 +2,8 @@
 #include "adr_reestr_impl.h"
 #include "field_values.h"
 
+#include <QStringList>
+
 namespace ZelLib {
 
 zel::Status TAdrReestr::QueryInterface(const zel::Guid& iid, void** out)
@@ -89,7 +91,8 @@ zel::Status TAdrReestr::MoveElement(int32_t id_ElemAdr, const QString& superiorC
 }
 
 zel::Status TAdrReestr::MoveChildren(const QString& oldChain, const QString& newChain, int32_t level,
-                                     int32_t organisation, const QString& number, double date, int32_t* moved)
+                                     int32_t organisation, const QString& number, double date,
+                                     const std::vector<int32_t>& only, int32_t* moved)
 {
     return zel::guarded([&] {
         Log(QStringLiteral("TAdrReestr.MoveChildren"));
@@ -104,6 +107,12 @@ zel::Status TAdrReestr::MoveChildren(const QString& oldChain, const QString& new
             proc.setValue(QStringLiteral("@OrgAward"), organisation);
         proc.setValue(QStringLiteral("@NumAward"), number);
         proc.setValue(QStringLiteral("@DateAward"), DateOrNull(date));
+        if (!only.empty()) {
+            QStringList ids;
+            for (const int32_t id : only)
+                ids.push_back(QString::number(id));
+            proc.setValue(QStringLiteral("@Ids"), ids.join(u','));
+        }
         proc.execute();
         *moved = IntOf(proc.returnValue());
     });

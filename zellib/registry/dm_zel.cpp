@@ -149,7 +149,7 @@ Tdm::Tdm()
                    {"@DateAward", "datetime"}, {"@WithChildren", "bit"}}),
       MoveChildren(ZelConnect, QStringLiteral("adrMoveChildren;1"),
                    {{"@OldCodeUp", "varchar(30)"}, {"@CodeUp", "varchar(30)"}, {"@LevelAdr", "int"}, {"@OrgAward", "int"},
-                    {"@NumAward", "varchar(10)"}, {"@DateAward", "datetime"}})
+                    {"@NumAward", "varchar(10)"}, {"@DateAward", "datetime"}, {"@Ids", "varchar(4000)"}})
 {
     FindAddressByString.setTimeout(kSearchTimeout);
     // A move runs as long as its subtree needs; the clerk may cancel it.

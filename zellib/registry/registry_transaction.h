@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace ZelLib {
 
@@ -58,11 +59,12 @@ struct IRegistryTransaction : zel::IUnknown {
                                     const QString& number, double date, bool withChildren, int32_t* newId,
                                     QString* newCode, int32_t* moved) = 0;
     // As MoveElement for the living elements of one level (every subordinate
-    // level when level is 0) that stand directly under the element with the
-    // chain oldChain, each with its subtree, under the superior with the
-    // chain newChain.
+    // level when level is 0; only those of the ids when some are given) that
+    // stand directly under the element with the chain oldChain, each with its
+    // subtree, under the superior with the chain newChain.
     virtual zel::Status MoveChildren(const QString& oldChain, const QString& newChain, int32_t level,
-                                     int32_t organisation, const QString& number, double date, int32_t* moved) = 0;
+                                     int32_t organisation, const QString& number, double date,
+                                     const std::vector<int32_t>& only, int32_t* moved) = 0;
     // Called about every 100 ms while a call of the service waits for the
     // database (an empty function: none), e.g. to keep a progress window
     // responsive; it must not throw, and a call of the service made from

@@ -3,7 +3,7 @@
 -- and history links, level data, city districts), re-deriving districts in
 -- place, moving the subordinates of a renamed element, and refusals that
 -- leave nothing behind.
-SELECT plan(27);
+SELECT plan(28);
 SELECT lives_ok($$SELECT * FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true)$$, 'activated');
 
 -- The districts an element keeps under its new superior's districts (id and
@@ -117,7 +117,10 @@ SELECT throws_ok(c.sql, c.state, c.message, c.what) FROM (VALUES
   ($$SELECT * FROM zel.adrMoveElemAdr(id_elemadr => 11, codeup => 'c643r34t009', dateaward => '2020-05-01')$$, '23503', NULL,
    'an unknown superior'),
   ($$SELECT * FROM zel.adrMoveChildren(oldcodeup => 'c643r34t001s0001', codeup => 'c643r34t001', leveladr => 80, dateaward => '2020-05-01')$$,
-   '22023', NULL, 'houses of a street directly under the city')
+   '22023', NULL, 'houses of a street directly under the city'),
+  ($$SELECT * FROM zel.adrMoveChildren(oldcodeup => 'c643r34t001s0001', codeup => 'c643r34t001s0004', leveladr => 80, dateaward => '2020-05-01',
+                                       ids => '31; DROP TABLE adr.elem')$$,
+   '22023', NULL, 'ids that are not ids')
 ) AS c(sql, state, message, what);
 SELECT is((SELECT row(
              (SELECT md5(string_agg(t::text, ',' ORDER BY t.id_elemadr)) FROM adr.elem t),
