@@ -28,10 +28,13 @@ copy=${db}_editors_bench
 "$root/scripts/registry-db.sh" --dir "$dir" copy "$db" "$copy"
 work=$(mktemp -d)
 trap 'rm -rf "$work"; psql -X -q -d postgres -c "DROP DATABASE IF EXISTS \"$copy\"" >/dev/null' EXIT
-# A registry loaded before the editors' locks were added gets them.
-if ! psql -X -Atc "SELECT 1 FROM pg_proc WHERE proname = 'adrlockelemadr'" -d "$copy" | grep -q 1; then
-  psql -X -q -v ON_ERROR_STOP=1 -d "$copy" -f "$root/db/registry/33_locks.sql" -f "$root/db/registry/90_grants.sql" >/dev/null
-fi
+# A registry loaded before the editors' locks or the marking tool's one call
+# for many houses were added gets them.
+for part in adrlockelemadr:33_locks adrupdhomeszipcode:34_postal_codes; do
+  if ! psql -X -Atc "SELECT 1 FROM pg_proc WHERE proname = '${part%%:*}'" -d "$copy" | grep -q 1; then
+    psql -X -q -v ON_ERROR_STOP=1 -d "$copy" -f "$root/db/registry/${part#*:}.sql" -f "$root/db/registry/90_grants.sql" >/dev/null
+  fi
+done
 export ZEL_CLASS_REGISTRY="$work/classes.reg" XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
 "$build/bin/zelreg" register "$build/bin/libZelLib.so" >/dev/null
 "$build/bin/editors_bench" --db "$copy" --runs "$runs" --renames "$renames"

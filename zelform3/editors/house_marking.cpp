@@ -2,11 +2,12 @@
 
 #include "zelform3/glob_var.h"
 #include "zelform3/main_form.h"
-#include "zelform3/registry_transaction_scope.h"
 #include "zelform3/run_handler.h"
 
 #include "platform/widgets/look.h"
 #include "platform/widgets/message_boxes.h"
+
+#include "zellib/registry/registry_batch_writes.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -136,14 +137,12 @@ void TfrmIndex::OkPressed()
 
 void WritePostalCode(const ZelLib::IAdrReestrPtr& registry, const std::set<int32_t>& houses, const QString& code)
 {
-    RegistryTransactionScope transaction(registry);
-    try {
-        for (const int32_t id : houses)
-            registry.UpdHomeZIP(id, code);
-    } catch (const zel::ComError& e) {
-        throw zel::ComError(transaction.FailureMessage(e));
-    }
-    transaction.Commit();
+    const auto writes = registry.query<ZelLib::IRegistryBatchWrites>();
+    if (!writes)
+        throw zel::ComError(QStringLiteral("Служба реестра не записывает индекс многих домов сразу."));
+    const std::vector<int32_t> ids(houses.begin(), houses.end());
+    int32_t written = 0;
+    zel::check(writes->UpdHomesZIP(ids, code, &written));
 }
 
 void ShowHouseMarking(TfrmMain& browser)
