@@ -67,14 +67,17 @@ TfrmIndex::TfrmIndex(TfrmMain& browser) : QDialog(&browser, Qt::Tool | Qt::Windo
         if (isVisible())
             Toggle(index.row());
     });
-    // The browser may outlive the tool and the tool go with the browser.
-    browser_.SetRowMarks([tool = QPointer<TfrmIndex>(this)](int32_t id) {
-        return tool && tool->isVisible() && tool->marked_.count(id) > 0;
-    });
     zel::widgets::ApplyVisualStyle(this, Glob().styleXP);
 }
 
 TfrmIndex::~TfrmIndex() = default;
+
+void TfrmIndex::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The browser may outlive the tool and the tool go with the browser.
+    browser_.SetRowMarks([tool = QPointer<TfrmIndex>(this)](int32_t id) { return tool && tool->marked_.count(id) > 0; });
+}
 
 void TfrmIndex::Toggle(int row)
 {
@@ -112,7 +115,7 @@ void TfrmIndex::hideEvent(QHideEvent* event)
 {
     marked_.clear();
     QDialog::hideEvent(event);
-    Repaint();
+    browser_.SetRowMarks({});
 }
 
 void TfrmIndex::OkPressed()

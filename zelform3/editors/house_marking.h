@@ -30,6 +30,7 @@ public:
     void Mark(HouseMarking marking);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
