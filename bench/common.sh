@@ -17,7 +17,16 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZEL_BUILD_DIR:-$root/build}
 
 bench_cluster() {
-  "$root/scripts/pg-cluster.sh" start "$1"
+  # The server outlives the script: it must not inherit the script's open
+  # files, or a lock the benchmark runs under (flock) stays held as long as
+  # the server runs and every benchmark after it waits for ever.
+  (
+    for fd in /proc/self/fd/*; do
+      fd=${fd##*/}
+      [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null || true
+    done
+    exec "$root/scripts/pg-cluster.sh" start "$1"
+  )
   eval "$("$root/scripts/pg-cluster.sh" env "$1")"
   export PGHOST PGPORT
 }
