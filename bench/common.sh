@@ -3,6 +3,8 @@
 #
 #   root, build          the repository, the build folder (ZEL_BUILD_DIR,
 #                        default build/ in the repository)
+#   bench_build TARGET...  the benchmark's programs built (two jobs), so
+#                        that none runs stale against libraries built since
 #   bench_cluster DIR    the cluster in DIR started when needed (left running),
 #                        PGHOST and PGPORT exported for psql and libpq
 #   bench_has_db DB      whether that cluster holds the database
@@ -15,6 +17,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZEL_BUILD_DIR:-$root/build}
+
+bench_build() {
+  cmake --build "$build" --target "$@" -- -j2 >/dev/null
+}
 
 bench_cluster() {
   # The server outlives the script: it must not inherit the script's open

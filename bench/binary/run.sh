@@ -18,7 +18,7 @@ while [ $# -gt 0 ]; do
     *) dir=$1; shift ;;
   esac
 done
-cmake --build "$build" --target binary_bench -- -j2 >/dev/null
+bench_build binary_bench
 bench_cluster "$dir"
 bench_has_db zel_binary_bench || psql -X -qc "CREATE DATABASE zel_binary_bench" -d postgres
 for way in "" --hex; do

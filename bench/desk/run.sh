@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
     *) dir=$1; shift ;;
   esac
 done
-cmake --build "$build" --target desk_bench ZelLib ZelForm3 zelreg -- -j2 >/dev/null
+bench_build desk_bench ZelLib ZelForm3 zelreg
 bench_cluster "$dir"
 q() { psql -X -q -At -v ON_ERROR_STOP=1 "$@"; }
 reg=zel_bench_1

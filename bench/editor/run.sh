@@ -20,7 +20,7 @@ while [ $# -gt 0 ]; do
     *) dir=$1; shift ;;
   esac
 done
-cmake --build "$build" --target editor_bench ZelLib ZelForm3 zelreg certdesk_report_templates -- -j2 >/dev/null
+bench_build editor_bench ZelLib ZelForm3 zelreg certdesk_report_templates
 bench_cluster "$dir"
 q() { psql -X -q -At -v ON_ERROR_STOP=1 "$@"; }
 reg=zel_bench_1

@@ -18,6 +18,7 @@ while [ $# -gt 0 ]; do
     *) dir=$1; shift ;;
   esac
 done
+bench_build editors_bench ZelLib zelreg
 bench_cluster "$dir"
 copy=${db}_editors_bench
 "$root/scripts/registry-db.sh" --dir "$dir" copy "$db" "$copy"

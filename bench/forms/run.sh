@@ -18,6 +18,7 @@ while [ $# -gt 0 ]; do
     *) dir=$1; shift ;;
   esac
 done
+bench_build forms_bench ZelLib zelreg
 bench_cluster "$dir"
 if ! bench_has_db "$db"; then
   scale=1; [ "$db" = zel_demo50 ] && scale=50

@@ -19,6 +19,7 @@ while [ $# -gt 0 ]; do
 done
 [[ $rows =~ ^[0-9]+$ && $distinct =~ ^[0-9]+$ ]] || { echo "--rows and --distinct take numbers" >&2; exit 2; }
 PSQL=/usr/lib/postgresql/15/bin/psql
+bench_build bench_libprobe_fill ZelLib zelreg
 bench_cluster "$dir"
 export PGUSER=$(id -un)
 registry=zel_demo

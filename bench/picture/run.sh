@@ -4,7 +4,7 @@
 # <= 150 MB peak memory.
 . "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 runs="${RUNS:-5}"
-cmake --build "$build" --target bench_picture -- -j2 >/dev/null
+bench_build bench_picture
 bench_private
 "$build/bin/bench_picture" make "$work/photo.jpg" 8000
 for i in $(seq "$runs"); do

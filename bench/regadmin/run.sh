@@ -20,6 +20,7 @@ while [ $# -gt 0 ]; do
     *) echo "unknown option '$1'" >&2; exit 2 ;;
   esac
 done
+bench_build bench_regadmin_backup
 if [ -z "$source" ]; then
   bench_cluster "$dir"
   source=zel_demo

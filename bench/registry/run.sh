@@ -21,6 +21,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 "$root/db/registry/ext/install.sh"   # the C formatter, when it can be installed
+bench_build registry_bench ZelLib
 bench_cluster "$dir"
 if ! bench_has_db zel_demo; then
   "$root/scripts/registry-db.sh" --dir "$dir" create zel_demo --demo

@@ -18,6 +18,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 db=${args[0]:?database}; dir=${args[1]:?cluster folder}
+bench_build reorg_bench ZelLib zelreg
 bench_cluster "$dir"
 if [ "$copy" = 1 ]; then
   "$root/scripts/registry-db.sh" --dir "$dir" copy zel_demo50 "$db"

@@ -5,7 +5,7 @@
 # <= 300 MB; the certificate <= 1 s.
 . "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 runs="${RUNS:-3}"
-cmake --build "$build" --target bench_report -- -j2 >/dev/null
+bench_build bench_report
 for i in $(seq "$runs"); do
   "$build/bin/bench_report" list 1000
   "$build/bin/bench_report" list 10000

@@ -18,6 +18,7 @@ while [ $# -gt 0 ]; do
     *) dir=$1; shift ;;
   esac
 done
+bench_build bench_reports ZelLib ZelForm3 zelreg
 bench_cluster "$dir"
 reg=zel_bench_1; desk=spr_bench_1_6667
 bench_has_db "$reg" || "$root/scripts/registry-db.sh" --dir "$dir" create "$reg" --demo

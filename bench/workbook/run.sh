@@ -28,6 +28,7 @@ while [ $# -gt 0 ]; do
 done
 
 if [ "$lists" = 1 ]; then
+  bench_build lists_bench ZelLib zelreg
   bench_cluster "$dir"
   export PGUSER=$(id -un)
   db=${ZEL_BENCH_DB:-zel_demo50}
@@ -43,6 +44,7 @@ if [ "$lists" = 1 ]; then
   exit 0
 fi
 
+bench_build workbook_bench
 declare -A medians
 for lines in 10000 40000; do
   times=()
