@@ -11,20 +11,13 @@
 # demo registry and the demo desk. Environment: ZEL_BUILD_DIR (default
 # build), ZEL_PGPORT (default 55497), ZEL_CERT_DEMO_PASSWORD (default
 # Demo-2024).
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${ZEL_BUILD_DIR:-$root/build}"
-out="$(realpath -m "${1:-$build/certdesk-reports-screenshots}")"
-export ZEL_PGPORT="${ZEL_PGPORT:-55497}"
-export ZEL_PGLISTEN=""  # the socket only
+. "$(dirname "$0")/screenshots-common.sh" certdesk-reports 55497 "$@"
 
 cmake --build "$build" --target certdesk_reports_screenshots ZelLib ZelForm3 zelreg -- -j2
 
-. "$root/scripts/demo-cluster.sh"
 start_demo_cluster libZelLib.so libZelForm3.so
 "$root/scripts/cert-db.sh" --dir "$work/pg" create spr_demo --registry zel_demo --demo
-export XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work" HOME="$work"
-export ZEL_PGHOST="$work/pg/socket"
+export HOME="$work"
 export ZEL_SHOT_SERVER="(local),$ZEL_PGPORT" ZEL_SHOT_REGISTRY=zel_demo ZEL_SHOT_CERTIFICATES=spr_demo
 export ZEL_SHOT_PASSWORD="${ZEL_CERT_DEMO_PASSWORD:-Demo-2024}"
 # the street with the most houses
