@@ -145,7 +145,9 @@ void WritePostalCode(const ZelLib::IAdrReestrPtr& registry, const std::set<int32
         throw zel::ComError(QStringLiteral("Служба реестра не записывает индекс многих домов сразу."));
     const std::vector<int32_t> ids(houses.begin(), houses.end());
     int32_t written = 0;
-    zel::check(writes->UpdHomesZIP(ids, code, &written));
+    const zel::Status status = writes->UpdHomesZIP(ids, code, &written);
+    if (!status.succeeded())
+        throw zel::ComError(QStringLiteral("Почтовый индекс не записан, ничего не изменено.\n") + status.message());
 }
 
 void ShowHouseMarking(TfrmMain& browser)

@@ -255,7 +255,13 @@ TEST_F(ElementSavingTest, ThePostalCodeReachesEveryMarkedHouseAndOnlyThemOrNone)
         SCOPED_TRACE(c.name);
         const QString before = Text(codes);
         if (c.after.isEmpty()) {
-            EXPECT_THROW(WritePostalCode(registry, c.houses, c.code), zel::ComError);
+            try {
+                WritePostalCode(registry, c.houses, c.code);
+                ADD_FAILURE() << "written";
+            } catch (const zel::ComError& e) {
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("Почтовый индекс не записан, ничего не изменено.")))
+                    << e.message().toStdString();
+            }
             EXPECT_EQ(Text(codes), before);
         } else {
             WritePostalCode(registry, c.houses, c.code);
