@@ -1,4 +1,5 @@
-// The service's transactions on its own connection (registry_transaction.h).
+// The service's transactions on its own connection (registry_transaction.h),
+// and how code in the process reaches the interfaces outside the type library.
 #include "adr_reestr_impl.h"
 #include "field_values.h"
 
@@ -10,6 +11,11 @@ zel::Status TAdrReestr::QueryInterface(const zel::Guid& iid, void** out)
 {
     if (out && iid == IRegistryTransaction::IID) {
         *out = static_cast<IRegistryTransaction*>(this);
+        AddRef();
+        return zel::Status::ok();
+    }
+    if (out && iid == IRegistryBatchWrites::IID) {
+        *out = static_cast<IRegistryBatchWrites*>(this);
         AddRef();
         return zel::Status::ok();
     }

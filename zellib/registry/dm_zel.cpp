@@ -135,6 +135,9 @@ Tdm::Tdm()
       DelRajonElemAdr(ZelConnect, QStringLiteral("adrDelRajonElemAdr;1"), {{"@id_ElemAdr", "int"}}),
       adrUpdHomeZIPCode(ZelConnect, QStringLiteral("adrUpdHomeZIPCode;1"),
                         {{"@id_ElemAdr", "int"}, {"@ZIPCode", "varchar(10)"}}),
+      // The ids separated by commas: a list never cut.
+      adrUpdHomesZIPCode(ZelConnect, QStringLiteral("adrUpdHomesZIPCode;1"),
+                         {{"@id_ElemAdrList", "varchar(2147483647)"}, {"@ZIPCode", "varchar(10)"}}),
       UpdLikvChild(ZelConnect, QStringLiteral("adrUpdLikvChild;1"),
                    {{"@CodeAdr", "varchar(8)"}, {"@CodeUp", "varchar(30)"}, {"@OrgLikv", "int"},
                     {"@NumLikv", "varchar(10)"}, {"@DateLikv", "datetime"}, {"@OldDateLikv", "datetime"},

@@ -76,6 +76,7 @@ public:
     zel::db::StoredProc UpdRajonElemAdr;
     zel::db::StoredProc DelRajonElemAdr;
     zel::db::StoredProc adrUpdHomeZIPCode;
+    zel::db::StoredProc adrUpdHomesZIPCode;  // many houses in one call
     zel::db::StoredProc UpdLikvChild;
     zel::db::StoredProc UpdUnionEa;
     zel::db::StoredProc DelHistory;
