@@ -12,6 +12,7 @@
 #include "dm_zel.h"
 #include "read_answers.h"
 #include "read_plan_memo.h"
+#include "registry_batch_writes.h"
 #include "registry_transaction.h"
 
 #include "zellib/model/adr_out_parts.h"
@@ -21,11 +22,11 @@
 
 namespace ZelLib {
 
-class TAdrReestr final : public zel::Dispatchable<IAdrReestr>, public IRegistryTransaction {
+class TAdrReestr final : public zel::Dispatchable<IAdrReestr>, public IRegistryTransaction, public IRegistryBatchWrites {
 public:
     TAdrReestr();
 
-    // Both interfaces share one reference count and one identity.
+    // The interfaces share one reference count and one identity.
     zel::Status QueryInterface(const zel::Guid& iid, void** out) override;
     uint32_t AddRef() override { return Dispatchable::AddRef(); }
     uint32_t Release() override { return Dispatchable::Release(); }
@@ -37,6 +38,15 @@ public:
     zel::Status get_TransactionState(enTransactionState* result) override;
     zel::Status BeginSnapshotTransaction() override;
     zel::Status LockElement(int32_t id_ElemAdr) override;
+    zel::Status MoveElement(int32_t id_ElemAdr, const QString& superiorChain, int32_t organisation,
+                            const QString& number, double date, bool withChildren, int32_t* newId, QString* newCode,
+                            int32_t* moved) override;
+    zel::Status MoveChildren(const QString& oldChain, const QString& newChain, int32_t level, int32_t organisation,
+                             const QString& number, double date, const std::vector<int32_t>& only,
+                             int32_t* moved) override;
+    zel::Status SetWaitingHook(std::function<void()> hook) override;
+    zel::Status CancelRunningCall() override;
+    void RequireTransaction() const;  // zel::ComError without an open transaction
 
     // Connection and state (adr_reestr_impl.cpp, adr_reestr_connect.cpp)
     zel::Status Run(const QString& AdrConnectString, zel::VBool* result) override;
@@ -93,6 +103,7 @@ public:
     zel::Status UpdRajonElemAdr(int32_t id_ElemAdr, int32_t id_Rajon) override;
     zel::Status DelRajonElemAdr(int32_t id_ElemAdr) override;
     zel::Status UpdHomeZIP(int32_t idElemAdr, const QString& ZIP) override;
+    zel::Status UpdHomesZIP(std::span<const int32_t> houses, const QString& ZIP, int32_t* written) override;
     zel::Status SaveOrg(IAbstractClass* Org) override;
     zel::Status DelOrg(IAbstractClass* Org, zel::VBool* result) override;
 
