@@ -12,6 +12,7 @@
 #include "dm_zel.h"
 #include "read_answers.h"
 #include "read_plan_memo.h"
+#include "registry_read_connection.h"
 #include "registry_transaction.h"
 
 #include "zellib/model/adr_out_parts.h"
@@ -21,11 +22,11 @@
 
 namespace ZelLib {
 
-class TAdrReestr final : public zel::Dispatchable<IAdrReestr>, public IRegistryTransaction {
+class TAdrReestr final : public zel::Dispatchable<IAdrReestr>, public IRegistryTransaction, public IRegistryReadConnection {
 public:
     TAdrReestr();
 
-    // Both interfaces share one reference count and one identity.
+    // The interfaces share one reference count and one identity.
     zel::Status QueryInterface(const zel::Guid& iid, void** out) override;
     uint32_t AddRef() override { return Dispatchable::AddRef(); }
     uint32_t Release() override { return Dispatchable::Release(); }
@@ -37,6 +38,10 @@ public:
     zel::Status get_TransactionState(enTransactionState* result) override;
     zel::Status BeginSnapshotTransaction() override;
     zel::Status LockElement(int32_t id_ElemAdr) override;
+
+    // A second connection for reads without waiting (adr_reestr_connect.cpp)
+    zel::Status OpenReadConnection(zel::db::Connection* connection) override;
+    zel::Status RajonEACall(int32_t id_ElemAdr, zel::db::PipelinedCall* call) override;
 
     // Connection and state (adr_reestr_impl.cpp, adr_reestr_connect.cpp)
     zel::Status Run(const QString& AdrConnectString, zel::VBool* result) override;
