@@ -22,6 +22,19 @@ std::shared_ptr<zel::db::Recordset> RecordsetOf(const zel::ComPtr<ZelData::IReco
     return zel::db::recordsetOf(object.get());
 }
 
+// Both open with the same fields and the same values row by row.
+bool SameRows(const zel::db::Recordset* shown, const zel::db::Recordset* fresh)
+{
+    if (!shown || !fresh || !shown->isOpen() || !fresh->isOpen() || shown->fields() != fresh->fields()
+        || shown->recordCount() != fresh->recordCount())
+        return false;
+    for (int row = 0; row < fresh->recordCount(); ++row)
+        for (int field = 0; field < fresh->fieldCount(); ++field)
+            if (!(shown->at(row, field) == fresh->at(row, field)))
+                return false;
+    return true;
+}
+
 // A local copy of a district list with the row "Все районы" (no id) behind
 // the districts; none when the list has no district.
 std::shared_ptr<zel::db::Recordset> DistrictsWithAll(const zel::ComPtr<ZelData::IRecordset>& districts)
@@ -203,7 +216,11 @@ void TfrmMain::ShowRowDistricts()
     ZelLib::IObjectsClassPtr element = NewElementOfLevel(Level());
     element.setid_object(id);
     registry_.GetRsRajonEA(element.get());
-    ADOr.setRecordset(RecordsetOf(registry_.rsRajonEA()));
+    // Neighbouring rows often lie in the same districts: the shown list is
+    // then kept, and with it the districts' grid as painted.
+    std::shared_ptr<zel::db::Recordset> districts = RecordsetOf(registry_.rsRajonEA());
+    if (!SameRows(ADOr.recordset().get(), districts.get()))
+        ADOr.setRecordset(std::move(districts));
 }
 
 void TfrmMain::UpdateCount()
