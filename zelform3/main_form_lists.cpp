@@ -191,13 +191,16 @@ void TfrmMain::RowMoved()
     Top().id = row.id;
     Top().level = Level();
     infoDate_ = row.dateLikv == 0 ? zel::oleToday() : row.dateLikv - 1;
-    if (!paRajon->isVisible())
+    if (!paRajon->isVisible()) {
+        districtsWanted_ = 0;
         return;
+    }
     // While a key is held the rows pass by faster than their districts can
     // be fetched: those of the row where the moving stops are fetched then.
     const bool held = lastMove_.isValid() && lastMove_.elapsed() < kRowDistrictsDelayMs;
     lastMove_.restart();
     if (held) {
+        districtsWanted_ = 0;
         ADOr.close();
         rowDistrictsTimer_.start();
     } else {
@@ -210,15 +213,44 @@ void TfrmMain::ShowRowDistricts()
 {
     const int32_t id = Top().id;
     if (id <= 0) {
+        districtsWanted_ = 0;
         ADOr.close();
         return;
     }
+    // Asked for now, shown when the answer comes: the move paints meanwhile.
+    districtsWanted_ = id;
+    if (!districtsReader_.request(id))
+        ShowDistricts(FetchDistricts(id));
+}
+
+void TfrmMain::RowDistrictsRead(int32_t id, zel::db::CallOutcome answer)
+{
+    if (id != districtsWanted_) {
+        // For a row already left: dropped. The row now wanted is read next,
+        // or, when that read could not go out, read here.
+        if (districtsWanted_ > 0 && !districtsReader_.busy())
+            ShowDistricts(FetchDistricts(districtsWanted_));
+        return;
+    }
+    if (auto* rows = std::get_if<zel::db::Recordset>(&answer))
+        ShowDistricts(std::make_shared<zel::db::Recordset>(std::move(*rows)));
+    else
+        ShowDistricts(FetchDistricts(id));  // through the service, which tells what fails
+}
+
+std::shared_ptr<zel::db::Recordset> TfrmMain::FetchDistricts(int32_t id)
+{
     ZelLib::IObjectsClassPtr element = NewElementOfLevel(Level());
     element.setid_object(id);
     registry_.GetRsRajonEA(element.get());
+    return RecordsetOf(registry_.rsRajonEA());
+}
+
+void TfrmMain::ShowDistricts(std::shared_ptr<zel::db::Recordset> districts)
+{
+    districtsWanted_ = 0;
     // Neighbouring rows often lie in the same districts: the shown list is
     // then kept, and with it the districts' grid as painted.
-    std::shared_ptr<zel::db::Recordset> districts = RecordsetOf(registry_.rsRajonEA());
     if (!SameRows(ADOr.recordset().get(), districts.get()))
         ADOr.setRecordset(std::move(districts));
 }
