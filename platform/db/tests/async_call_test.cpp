@@ -22,15 +22,7 @@ protected:
         ServerTest::SetUp();
         if (IsSkipped())
             return;
-        // Fails for a negative id, waits a moment for id 500, ends the session for id 2000.
-        sql(R"(CREATE FUNCTION zel.get_elem(id integer DEFAULT NULL)
-               RETURNS TABLE("RETURN_VALUE" integer, "Naim" text) LANGUAGE plpgsql AS $$
-               BEGIN
-                 IF id < 0 THEN RAISE EXCEPTION 'Элемент % не найден', id USING ERRCODE = '23503'; END IF;
-                 IF id = 500 THEN PERFORM pg_sleep(0.3); END IF;
-                 IF id = 2000 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF;
-                 RETURN QUERY SELECT 1, 'улица ' || id;
-               END $$)");
+        createGetElem();
     }
 
     // Sends getElem for the id and runs the event loop until the answer
