@@ -120,6 +120,7 @@ private:
     void RowDistrictsRead(int32_t id, zel::db::CallOutcome answer);
     std::shared_ptr<zel::db::Recordset> FetchDistricts(int32_t id);
     void ShowDistricts(std::shared_ptr<zel::db::Recordset> districts);
+    void ClearRowDistricts();
     void UpdateCount();
     int32_t DistrictFilterRowId() const;
 

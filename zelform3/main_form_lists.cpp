@@ -200,8 +200,7 @@ void TfrmMain::RowMoved()
     const bool held = lastMove_.isValid() && lastMove_.elapsed() < kRowDistrictsDelayMs;
     lastMove_.restart();
     if (held) {
-        districtsWanted_ = 0;
-        ADOr.close();
+        ClearRowDistricts();
         rowDistrictsTimer_.start();
     } else {
         rowDistrictsTimer_.stop();
@@ -213,8 +212,7 @@ void TfrmMain::ShowRowDistricts()
 {
     const int32_t id = Top().id;
     if (id <= 0) {
-        districtsWanted_ = 0;
-        ADOr.close();
+        ClearRowDistricts();
         return;
     }
     // Asked for now, shown when the answer comes: the move paints meanwhile.
@@ -236,6 +234,14 @@ void TfrmMain::RowDistrictsRead(int32_t id, zel::db::CallOutcome answer)
         ShowDistricts(std::make_shared<zel::db::Recordset>(std::move(*rows)));
     else
         ShowDistricts(FetchDistricts(id));  // through the service, which tells what fails
+}
+
+void TfrmMain::ClearRowDistricts()
+{
+    districtsWanted_ = 0;
+    // Rows passing by with a key held: the districts' grid is emptied once.
+    if (ADOr.recordset())
+        ADOr.close();
 }
 
 std::shared_ptr<zel::db::Recordset> TfrmMain::FetchDistricts(int32_t id)
