@@ -72,8 +72,7 @@ Outcome awaitResult(PGconn* conn, const Deadline& deadline)
     return Outcome::Done;
 }
 
-// Sends what is queued and reads every result of the call: the first error
-// result, otherwise the last result with rows.
+// Sends what is queued.
 Outcome flushAll(PGconn* conn, const Deadline& deadline)
 {
     for (;;) {
@@ -89,6 +88,8 @@ Outcome flushAll(PGconn* conn, const Deadline& deadline)
     }
 }
 
+// Sends what is queued and reads every result of the call: the first error
+// result, otherwise the last result with rows.
 Outcome collect(PGconn* conn, const Deadline& deadline, detail::ResultPtr* kept, detail::ResultPtr* error)
 {
     if (Outcome o = flushAll(conn, deadline); o != Outcome::Done)
