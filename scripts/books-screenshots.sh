@@ -9,29 +9,14 @@
 # folder with the demo registry and a small demo desk linked to it, and
 # removes it all again. Environment: ZEL_BUILD_DIR (default build),
 # ZEL_PGPORT (default 55497), the settings of scripts/cert-db.sh.
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${ZEL_BUILD_DIR:-$root/build}"
-out="$(realpath -m "${1:-$build/books-screenshots}")"
-export ZEL_PGPORT="${ZEL_PGPORT:-55497}"
-export ZEL_PGLISTEN=""  # the socket only
+. "$(dirname "$0")/screenshots-common.sh" books 55497 "$@"
 
 cmake --build "$build" --target certdesk_books_screenshots -- -j2
 
-work="$(mktemp -d)"
-cleanup() {
-  "$root/scripts/pg-cluster.sh" stop "$work/pg" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-chmod 755 "$work"  # the server may run as another user (root starts it as postgres)
-
-"$root/scripts/pg-cluster.sh" start "$work/pg"
-"$root/scripts/registry-db.sh" --dir "$work/pg" create zel_demo --demo >/dev/null
+start_demo_cluster >/dev/null
 "$root/scripts/cert-db.sh" --dir "$work/pg" create spr_demo --registry zel_demo --demo --scale 0.02 >/dev/null
 
 export ZEL_BOOKS_CONNECTION="Provider=SQLOLEDB.1;Data Source=(local),$ZEL_PGPORT;Initial Catalog=spr_demo;User ID=${ZEL_CERT_LOGIN:-TVKUser};Password=${ZEL_CERT_PASSWORD:-Tvk5Spr8q}"
-export ZEL_PGHOST="$work/pg/socket"
 export ZEL_BOOKS_LOGIN="${ZEL_CERT_ADMIN_LOGIN:-admin}" ZEL_BOOKS_PASSWORD="${ZEL_CERT_ADMIN_PASSWORD:-Adm1nSpr}"
 
 rm -f "$out"/*.png

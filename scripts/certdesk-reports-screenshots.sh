@@ -8,25 +8,19 @@
 #   OUT_DIR  where the files go (default: BUILD/certdesk-reports-screenshots)
 #
 # Like scripts/certdesk-screenshots.sh: a private throw-away cluster with the
-# demo registry and the demo desk. Environment: ZEL_BUILD_DIR (default
-# build), ZEL_PGPORT (default 55497), ZEL_CERT_DEMO_PASSWORD (default
-# Demo-2024).
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${ZEL_BUILD_DIR:-$root/build}"
-out="$(realpath -m "${1:-$build/certdesk-reports-screenshots}")"
-export ZEL_PGPORT="${ZEL_PGPORT:-55497}"
-export ZEL_PGLISTEN=""  # the socket only
+# demo registry and the demo desk; the pictures are taken as the desk's
+# first administrator ("admin"). Environment: ZEL_BUILD_DIR (default build),
+# ZEL_PGPORT (default 55497), ZEL_CERT_ADMIN_PASSWORD (default Adm1nSpr, as
+# scripts/cert-db.sh makes it).
+. "$(dirname "$0")/screenshots-common.sh" certdesk-reports 55497 "$@"
 
 cmake --build "$build" --target certdesk_reports_screenshots ZelLib ZelForm3 zelreg -- -j2
 
-. "$root/scripts/demo-cluster.sh"
 start_demo_cluster libZelLib.so libZelForm3.so
 "$root/scripts/cert-db.sh" --dir "$work/pg" create spr_demo --registry zel_demo --demo
-export XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work" HOME="$work"
-export ZEL_PGHOST="$work/pg/socket"
+export HOME="$work"
 export ZEL_SHOT_SERVER="(local),$ZEL_PGPORT" ZEL_SHOT_REGISTRY=zel_demo ZEL_SHOT_CERTIFICATES=spr_demo
-export ZEL_SHOT_PASSWORD="${ZEL_CERT_DEMO_PASSWORD:-Demo-2024}"
+export ZEL_SHOT_PASSWORD="${ZEL_CERT_ADMIN_PASSWORD:-Adm1nSpr}"
 # the street with the most houses
 ZEL_SHOT_STREET=$(psql -X -At -h "$work/pg/socket" -p "$ZEL_PGPORT" -d zel_demo -c \
   "SELECT adr.full_adrid(codeup) FROM adr.elem WHERE id_level = 80 GROUP BY codeup ORDER BY count(*) DESC, codeup LIMIT 1")

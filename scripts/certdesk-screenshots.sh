@@ -13,20 +13,12 @@
 # temporary folder, and removes it all again. Environment: ZEL_BUILD_DIR
 # (default build), ZEL_PGPORT (default 55498), ZEL_CERT_DEMO_PASSWORD (the
 # demo users' password, default Demo-2024).
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${ZEL_BUILD_DIR:-$root/build}"
-out="$(realpath -m "${1:-$build/certdesk-screenshots}")"
-export ZEL_PGPORT="${ZEL_PGPORT:-55498}"
-export ZEL_PGLISTEN=""  # the socket only
+. "$(dirname "$0")/screenshots-common.sh" certdesk 55498 "$@"
 
 cmake --build "$build" --target certdesk_screenshots ZelLib ZelForm3 zelreg -- -j2
 
-. "$root/scripts/demo-cluster.sh"
 start_demo_cluster libZelLib.so libZelForm3.so
 "$root/scripts/cert-db.sh" --dir "$work/pg" create spr_demo --registry zel_demo --demo
-export XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
-export ZEL_PGHOST="$work/pg/socket"
 export ZEL_SHOT_SERVER="(local),$ZEL_PGPORT" ZEL_SHOT_REGISTRY=zel_demo ZEL_SHOT_CERTIFICATES=spr_demo
 export ZEL_SHOT_PASSWORD="${ZEL_CERT_DEMO_PASSWORD:-Demo-2024}"
 

@@ -12,16 +12,10 @@
 # of its own, runs the pictures program under xvfb-run and removes the
 # cluster again. Environment: ZEL_BUILD_DIR (default build), ZEL_PGPORT
 # (default 55498), the client login settings of scripts/registry-db.sh.
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${ZEL_BUILD_DIR:-$root/build}"
-out="$(realpath -m "${1:-$build/dialog-screenshots}")"
-export ZEL_PGPORT="${ZEL_PGPORT:-55498}"
-export ZEL_PGLISTEN=""  # the socket only
+. "$(dirname "$0")/screenshots-common.sh" dialog 55498 "$@"
 
 cmake --build "$build" --target zel_dialog_screenshots libprobe_screenshots ZelLib zelreg -- -j2
 
-. "$root/scripts/demo-cluster.sh"
 start_demo_cluster libZelLib.so
 
 login="${ZEL_CLIENT_LOGIN:-zelClient}"

@@ -11,20 +11,12 @@
 # folder with the demo registry and a small demo desk, and removes it all
 # again. Environment: ZEL_BUILD_DIR (default build), ZEL_PGPORT (default
 # 55499), ZEL_CERT_DEMO_PASSWORD (the demo users' password, default Demo-2024).
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${ZEL_BUILD_DIR:-$root/build}"
-out="$(realpath -m "${1:-$build/editor-screenshots}")"
-export ZEL_PGPORT="${ZEL_PGPORT:-55499}"
-export ZEL_PGLISTEN=""  # the socket only
+. "$(dirname "$0")/screenshots-common.sh" editor 55499 "$@"
 
 cmake --build "$build" --target editor_screenshots ZelLib ZelForm3 zelreg certdesk_report_templates -- -j2
 
-. "$root/scripts/demo-cluster.sh"
 start_demo_cluster libZelLib.so libZelForm3.so
 "$root/scripts/cert-db.sh" --dir "$work/pg" create spr_demo --registry zel_demo --demo --scale 0.1
-export XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
-export ZEL_PGHOST="$work/pg/socket"
 q() { psql -h "$ZEL_PGHOST" -p "$ZEL_PGPORT" -X -At -d spr_demo -c "$1"; }
 # a certificate not issued with a previous address, a district and other certificates on its address
 key=$(q "SELECT min(a_id) FROM spr.spravka s WHERE NOT a_finished AND a_prevadr <> '' AND a_raifact <> ''

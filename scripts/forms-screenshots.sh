@@ -2,8 +2,10 @@
 # Pictures of the maintenance forms: the registry browser (maintaining and
 # picking, flat and three-dimensional look, its refusals), the books of
 # attributes and organisations with their editors, the warning of rights
-# that could not be read, and the about box, on the demo registry under a
-# virtual X server.
+# that could not be read, readdressing, reorganisation and moves (a move
+# refused for its level, a move in progress and cancelled), the element
+# editors of every level with the district chooser, the house-marking tool,
+# and the about box, on the demo registry under a virtual X server.
 #
 # Usage: scripts/forms-screenshots.sh [OUT_DIR]
 #   OUT_DIR  where the PNG files go (default: BUILD/forms-screenshots)
@@ -14,20 +16,11 @@
 # and removes it all again. Environment: ZEL_BUILD_DIR (default build),
 # ZEL_PGPORT (default 55496), the client login settings of
 # scripts/registry-db.sh.
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${ZEL_BUILD_DIR:-$root/build}"
-out="$(realpath -m "${1:-$build/forms-screenshots}")"
-export ZEL_PGPORT="${ZEL_PGPORT:-55496}"
-export ZEL_PGLISTEN=""  # the socket only
+. "$(dirname "$0")/screenshots-common.sh" forms 55496 "$@"
 
 cmake --build "$build" --target zel_forms_screenshots ZelLib ZelForm3 zelreg -- -j2
 
-. "$root/scripts/demo-cluster.sh"
 start_demo_cluster libZelLib.so libZelForm3.so
-export XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
-# "(local)" is the cluster's socket.
-export ZEL_PGHOST="$work/pg/socket"
 export ZEL_FORMS_SERVER="(local),$ZEL_PGPORT" ZEL_FORMS_DATABASE=zel_demo
 
 rm -f "$out"/*.png

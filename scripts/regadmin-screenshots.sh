@@ -11,20 +11,12 @@
 # registration file of its own, keeps the program's settings in the temporary
 # folder, and removes it all again. Environment: ZEL_BUILD_DIR (default
 # build), ZEL_PGPORT (default 55497).
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${ZEL_BUILD_DIR:-$root/build}"
-out="$(realpath -m "${1:-$build/regadmin-screenshots}")"
-export ZEL_PGPORT="${ZEL_PGPORT:-55497}"
-export ZEL_PGLISTEN=""  # the socket only
+. "$(dirname "$0")/screenshots-common.sh" regadmin 55497 "$@"
 
 cmake --build "$build" --target regadmin_screenshots ZelLib ZelForm3 zelreg -- -j2
 
-. "$root/scripts/demo-cluster.sh"
 start_demo_cluster libZelLib.so libZelForm3.so
-export XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
-# "(local)" is the cluster's socket; Windows identification is the OS user.
-export ZEL_PGHOST="$work/pg/socket"
+# Windows identification is the OS user.
 export ZEL_SHOT_SERVER="(local),$ZEL_PGPORT" ZEL_SHOT_DATABASE=zel_demo
 
 rm -f "$out"/*.png

@@ -5,10 +5,7 @@
 #
 # Usage: scripts/report-screenshots.sh [OUT_DIR]
 #   OUT_DIR  where the files go (default: BUILD/report-screenshots)
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${ZEL_BUILD_DIR:-$root/build}"
-out="$(realpath -m "${1:-$build/report-screenshots}")"
+. "$(dirname "$0")/screenshots-common.sh" report "" "$@"
 reports="$root/certdesk/reports"
 
 cmake --build "$build" --target report_screenshots report_tool -- -j2

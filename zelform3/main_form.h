@@ -86,8 +86,9 @@ public:
     zel::widgets::DataGrid* grid() const { return cxvLevel; }
     // The districts of the current row are asked for and not shown yet.
     bool RowDistrictsPending() const { return districtsWanted_ > 0; }
-    // Houses marked by the marking tool are shown blue (an empty function:
-    // none).
+    // While the marking tool is shown: the houses it marked are blue and the
+    // others plain, so that the marks stand out (liquidated ones stay red);
+    // an empty function: the usual colours.
     void SetRowMarks(std::function<bool(int32_t id)> marked);
 
     // "Печать": the printed lists (main_form_print.cpp).

@@ -173,8 +173,8 @@ QColor TfrmMain::RowColour(int row) const
     if (DateOf(value(colourFields_.dateLikv)) != 0)
         return Qt::red;
     const int level = Level();
-    if (level == ZelLib::levHome && rowMarked_ && rowMarked_(ADOLevel1.idAt(row, kId)))
-        return Qt::blue;
+    if (level == ZelLib::levHome && rowMarked_)
+        return rowMarked_(ADOLevel1.idAt(row, kId)) ? QColor(Qt::blue) : QColor();
     if (level >= ZelLib::levSettlement) {
         const zel::Variant act = value(colourFields_.act);
         if (!act.isNull() && act.toInt32Or(1) == 0)

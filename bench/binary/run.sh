@@ -10,10 +10,7 @@
 # Usage: bench/binary/run.sh [--mb N] [CLUSTER_DIR]
 #   CLUSTER_DIR  cluster folder (default .run/bench-pg in the repository);
 #                started when needed, left running.
-set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build="${ZEL_BUILD_DIR:-$root/build}"
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 runs="${RUNS:-5}"; mb=20; dir=$root/.run/bench-pg
 while [ $# -gt 0 ]; do
   case $1 in
@@ -21,12 +18,9 @@ while [ $# -gt 0 ]; do
     *) dir=$1; shift ;;
   esac
 done
-cmake --build "$build" --target binary_bench -- -j2 >/dev/null
-"$root/scripts/pg-cluster.sh" start "$dir"
-eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
-export PGHOST PGPORT
-psql -X -Atc "SELECT 1 FROM pg_database WHERE datname = 'zel_binary_bench'" -d postgres | grep -q 1 \
-  || psql -X -qc "CREATE DATABASE zel_binary_bench" -d postgres
+bench_build binary_bench
+bench_cluster "$dir"
+bench_has_db zel_binary_bench || psql -X -qc "CREATE DATABASE zel_binary_bench" -d postgres
 for way in "" --hex; do
   for i in $(seq "$runs"); do
     "$build/bin/binary_bench" --db zel_binary_bench --mb "$mb" $way

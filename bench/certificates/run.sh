@@ -19,9 +19,7 @@
 # not grow with the load of other work on the machine the way the elapsed
 # time does; for the whole register also the first call after the registry
 # changed (the address texts fetched again through the link).
-set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 scale=1.6667; runs=40; dir=$root/.run/bench-pg
 while [ $# -gt 0 ]; do
   case $1 in
@@ -32,17 +30,15 @@ while [ $# -gt 0 ]; do
 done
 PGBIN=/usr/lib/postgresql/15/bin
 "$root/db/registry/ext/install.sh"   # the C formatter, when it can be installed
-"$root/scripts/pg-cluster.sh" start "$dir"
-eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
-export PGHOST PGPORT PGUSER=$(id -un)
+bench_cluster "$dir"
+export PGUSER=$(id -un)
 q() { "$PGBIN/psql" -X -q -At -v ON_ERROR_STOP=1 "$@"; }
-exists() { q -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$1'" | grep -q 1; }
 
 reg=zel_bench_1
 base=spr_bench_$(echo "$scale" | tr . _)
 db=spr_bench_work
-exists "$reg" || "$root/scripts/registry-db.sh" create "$reg" --demo
-if ! exists "$base"; then
+bench_has_db "$reg" || "$root/scripts/registry-db.sh" create "$reg" --demo
+if ! bench_has_db "$base"; then
   start=$(date +%s.%N)
   "$root/scripts/cert-db.sh" create "$base" --registry "$reg" --demo --scale "$scale"
   end=$(date +%s.%N)
@@ -72,7 +68,7 @@ q -d "$db" -c "CREATE TABLE public.bench_houses AS SELECT k, string_agg(adr, ','
 naddr=$(q -d "$db" -c "SELECT count(*) FROM public.bench_addr")
 nstreets=$(q -d "$db" -c "SELECT count(*) FROM public.bench_houses")
 
-tmp=$(mktemp -d); trap 'rm -rf "$tmp"; "$root/scripts/cert-db.sh" drop "$db" >/dev/null' EXIT
+tmp=$(mktemp -d); bench_at_exit 'rm -rf "$tmp"; "$root/scripts/cert-db.sh" drop "$db" >/dev/null'
 # each pgbench connection activates the role and logs in once (first
 # transaction); every transaction after that is the measured call
 activate="\\if :active = 0

@@ -16,9 +16,7 @@
 # Prints the demo load time, calls per second and latency (average and
 # p95) of each call, and for the reads "server": microseconds per call when
 # pipelined (best of three runs of a third of the time each).
-set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 scale=1; secs=10; clients=1; dir=$root/.run/bench-pg; db=
 while [ $# -gt 0 ]; do
   case $1 in
@@ -31,12 +29,11 @@ while [ $# -gt 0 ]; do
 done
 PGBIN=/usr/lib/postgresql/15/bin
 "$root/db/registry/ext/install.sh"   # the C formatter, when it can be installed
-"$root/scripts/pg-cluster.sh" start "$dir"
-eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
-export PGHOST PGPORT PGUSER=$(id -un)
+bench_cluster "$dir"
+export PGUSER=$(id -un)
 db=${db:-zel_bench_$scale}
 
-if ! "$PGBIN/psql" -X -Atc "SELECT 1 FROM pg_database WHERE datname = '$db'" -d postgres | grep -q 1; then
+if ! bench_has_db "$db"; then
   start=$(date +%s.%N)
   "$root/scripts/registry-db.sh" create "$db" --demo --scale "$scale"
   end=$(date +%s.%N)
@@ -44,7 +41,7 @@ if ! "$PGBIN/psql" -X -Atc "SELECT 1 FROM pg_database WHERE datname = '$db'" -d 
 fi
 "$PGBIN/psql" -X -Atc "SELECT 'houses: ' || count(*) FROM adr.elem WHERE id_level = 80" -d "$db"
 
-tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+tmp=$(mktemp -d); bench_at_exit 'rm -rf "$tmp"'
 # Each pgbench connection activates the application role once, the way the
 # programs do (sp_setapprole on its first transaction, remembered in a client
 # variable); every transaction after that is the measured call alone.

@@ -14,10 +14,7 @@
 #                started when needed (port $ZEL_PGPORT), left running. The
 #                registry zel_bench_1 and the desk spr_bench_F are made when
 #                missing; nothing is written to them.
-set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=${ZEL_BUILD_DIR:-$root/build}
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 runs=5; scale=1.6667; dir=$root/.run/bench-pg
 while [ $# -gt 0 ]; do
   case $1 in
@@ -26,23 +23,18 @@ while [ $# -gt 0 ]; do
     *) dir=$1; shift ;;
   esac
 done
-cmake --build "$build" --target desk_bench ZelLib ZelForm3 zelreg -- -j2 >/dev/null
-"$root/scripts/pg-cluster.sh" start "$dir"
-eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
-export PGHOST PGPORT
+bench_build desk_bench ZelLib ZelForm3 zelreg
+bench_cluster "$dir"
 q() { psql -X -q -At -v ON_ERROR_STOP=1 "$@"; }
-exists() { q -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$1'" | grep -q 1; }
 reg=zel_bench_1
 db=spr_bench_$(echo "$scale" | tr . _)
-exists "$reg" || "$root/scripts/registry-db.sh" create "$reg" --demo
-exists "$db" || "$root/scripts/cert-db.sh" create "$db" --registry "$reg" --demo --scale "$scale"
+bench_has_db "$reg" || "$root/scripts/registry-db.sh" create "$reg" --demo
+bench_has_db "$db" || "$root/scripts/cert-db.sh" create "$db" --registry "$reg" --demo --scale "$scale"
 # the month with the most certificates
 month=$(q -d "$db" -c "SELECT to_char(date_trunc('month', a_datereg), 'YYYY-MM') FROM spr.spravka
                         GROUP BY 1 ORDER BY count(*) DESC, 1 DESC LIMIT 1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ZEL_CLASS_REGISTRY="$work/classes.reg" XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work" ZEL_PGHOST="$PGHOST"
-"$build/bin/zelreg" register "$build/bin/libZelLib.so" "$build/bin/libZelForm3.so" >/dev/null
+bench_private libZelLib.so libZelForm3.so
+export ZEL_PGHOST="$PGHOST"
 echo "$(q -d "$db" -c "SELECT count(*) FROM spr.spravka") certificates, month $month, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 args=(--server "(local),$PGPORT" --registry "$reg" --desk "$db" --month "$month")
 quiet() { grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR; }

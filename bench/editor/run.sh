@@ -11,10 +11,7 @@
 #                started when needed (port $ZEL_PGPORT), left running. The
 #                registry zel_bench_1 and the desk spr_bench_F are made when
 #                missing; the saves go to a copy, dropped at the end.
-set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=${ZEL_BUILD_DIR:-$root/build}
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 runs=20; scale=0.2; dir=$root/.run/bench-pg
 while [ $# -gt 0 ]; do
   case $1 in
@@ -23,25 +20,21 @@ while [ $# -gt 0 ]; do
     *) dir=$1; shift ;;
   esac
 done
-cmake --build "$build" --target editor_bench ZelLib ZelForm3 zelreg certdesk_report_templates -- -j2 >/dev/null
-"$root/scripts/pg-cluster.sh" start "$dir"
-eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
-export PGHOST PGPORT
+bench_build editor_bench ZelLib ZelForm3 zelreg certdesk_report_templates
+bench_cluster "$dir"
 q() { psql -X -q -At -v ON_ERROR_STOP=1 "$@"; }
-exists() { q -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$1'" | grep -q 1; }
 reg=zel_bench_1
 base=spr_bench_$(echo "$scale" | tr . _)
 db=spr_bench_editor
-exists "$reg" || "$root/scripts/registry-db.sh" create "$reg" --demo
-exists "$base" || "$root/scripts/cert-db.sh" create "$base" --registry "$reg" --demo --scale "$scale"
+bench_has_db "$reg" || "$root/scripts/registry-db.sh" create "$reg" --demo
+bench_has_db "$base" || "$root/scripts/cert-db.sh" create "$base" --registry "$reg" --demo --scale "$scale"
 "$root/scripts/cert-db.sh" copy "$base" "$db" >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"; "$root/scripts/cert-db.sh" drop "$db" >/dev/null' EXIT
+bench_at_exit '"$root/scripts/cert-db.sh" drop "$db" >/dev/null'
 # a certificate in force, not issued, on a house with a district
 key=$(q -d "$db" -c "SELECT a_id FROM spr.spravka WHERE annul = 0 AND NOT a_finished AND a_raifact <> ''
                        AND a_adrcode ~ 'h[0-9]+i' ORDER BY a_id LIMIT 1")
-export ZEL_CLASS_REGISTRY="$work/classes.reg" XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work" ZEL_PGHOST="$PGHOST"
-"$build/bin/zelreg" register "$build/bin/libZelLib.so" "$build/bin/libZelForm3.so" >/dev/null
+bench_private libZelLib.so libZelForm3.so
+export ZEL_PGHOST="$PGHOST"
 echo "certificate $key of $(q -d "$db" -c "SELECT count(*) FROM spr.spravka") on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 QT_QPA_PLATFORM=offscreen "$build/bin/editor_bench" --server "(local),$PGPORT" --registry "$reg" --desk "$db" --key "$key" --runs "$runs" \
   2>&1 | grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR

@@ -1,7 +1,8 @@
 // Speed of what the element editors store, on a copy of a demo registry (it
 // writes): saving an edited house (the lost-update check, the element, its
 // district, in one transaction); marking every house of a street of about
-// 500 houses and writing their postal code; renaming that street with the
+// 500 houses and writing their postal code (and, for comparison, the same
+// written one call per house); renaming that street with the
 // transfer of its houses. Each figure is the minimum, median and maximum of
 // the runs in milliseconds.
 //
@@ -16,6 +17,7 @@
 #include "zelform3/editors/editor_rules.h"
 #include "zelform3/editors/element_saving.h"
 #include "zelform3/editors/house_marking.h"
+#include "zelform3/registry_transaction_scope.h"
 
 #include "platform/com/class_registry.h"
 #include "platform/com/ole_date.h"
@@ -62,6 +64,19 @@ ZelLib::IObjectsClassPtr Loaded(const ZelLib::IAdrReestrPtr& registry, int level
     element.setid_object(id);
     registry.LoadElemAdr(element.get());
     return element;
+}
+
+// The house list of the street as the browser shows it.
+zel::db::Recordset HousesOf(const ZelLib::IAdrReestrPtr& registry, int32_t streetId)
+{
+    ZelLib::IObjectsClassPtr pattern = NewElementOfLevel(ZelLib::levHome);
+    const ZelLib::IObjectsClassPtr street = Loaded(registry, ZelLib::levStreet, streetId);
+    pattern.setCodeUp(street.CodeUp() + street.CodeAdr());
+    const ZelLib::IRajonPtr none = zel::create<ZelLib::Rajon>();
+    registry.GetRsElemAdr(pattern.get(), none.get(), zel::VTrue);
+    zel::db::Recordset rows;
+    zel::db::copyRecordsetToDataSet(registry.rsElemAdr().get(), rows);
+    return rows;
 }
 
 int Run(const QString& database, int runs, int renames)
@@ -113,13 +128,7 @@ int Run(const QString& database, int runs, int renames)
     std::vector<double> marks;
     for (int run = 0; run < runs; ++run) {
         marks.push_back(Timed([&] {
-            ZelLib::IObjectsClassPtr pattern = NewElementOfLevel(ZelLib::levHome);
-            const ZelLib::IObjectsClassPtr street = Loaded(registry, ZelLib::levStreet, streetId);
-            pattern.setCodeUp(street.CodeUp() + street.CodeAdr());
-            const ZelLib::IRajonPtr none = zel::create<ZelLib::Rajon>();
-            registry.GetRsElemAdr(pattern.get(), none.get(), zel::VTrue);
-            zel::db::Recordset rows;
-            zel::db::copyRecordsetToDataSet(registry.rsElemAdr().get(), rows);
+            const zel::db::Recordset rows = HousesOf(registry, streetId);
             QStringList numbers;
             for (int row = 0; row < rows.recordCount(); ++row)
                 numbers << ValueAt(rows, row, QStringLiteral("NumHome")).toTextOr();
@@ -130,6 +139,20 @@ int Run(const QString& database, int runs, int renames)
         }));
     }
     Report("marking \"Все\" on the street and writing the postal code", marks);
+    // For comparison: the postal code alone written one call per house, as
+    // the tool did before.
+    const zel::db::Recordset houses = HousesOf(registry, streetId);
+    std::vector<double> oneByOne;
+    for (int run = 0; run < runs; ++run) {
+        oneByOne.push_back(Timed([&] {
+            RegistryTransactionScope transaction(registry);
+            for (int row = 0; row < houses.recordCount(); ++row)
+                registry.UpdHomeZIP(ValueAt(houses, row, QStringLiteral("id_elemAdr")).toInt32Or(0),
+                                    QStringLiteral("4%1").arg(20000 + run, 5, 10, QLatin1Char('0')));
+            transaction.Commit();
+        }));
+    }
+    Report("the postal code alone, one call per house (comparison)", oneByOne);
 
     // Renaming the street with its houses moved; each run renames the street
     // the run before made.

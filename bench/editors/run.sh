@@ -8,10 +8,7 @@
 #   --db DB      the demo registry copied (default zel_demo50)
 #   CLUSTER_DIR  cluster folder (default .run/bench-pg in the repository);
 #                started when needed, left running.
-set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=${ZEL_BUILD_DIR:-$root/build}
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 runs=20; renames=3; db=zel_demo50; dir=$root/.run/bench-pg
 while [ $# -gt 0 ]; do
   case $1 in
@@ -21,17 +18,17 @@ while [ $# -gt 0 ]; do
     *) dir=$1; shift ;;
   esac
 done
-"$root/scripts/pg-cluster.sh" start "$dir"
-eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
-export PGHOST PGPORT
+bench_build editors_bench ZelLib zelreg
+bench_cluster "$dir"
 copy=${db}_editors_bench
 "$root/scripts/registry-db.sh" --dir "$dir" copy "$db" "$copy"
-work=$(mktemp -d)
-trap 'rm -rf "$work"; psql -X -q -d postgres -c "DROP DATABASE IF EXISTS \"$copy\"" >/dev/null' EXIT
-# A registry loaded before the editors' locks were added gets them.
-if ! psql -X -Atc "SELECT 1 FROM pg_proc WHERE proname = 'adrlockelemadr'" -d "$copy" | grep -q 1; then
-  psql -X -q -v ON_ERROR_STOP=1 -d "$copy" -f "$root/db/registry/33_locks.sql" -f "$root/db/registry/90_grants.sql" >/dev/null
-fi
-export ZEL_CLASS_REGISTRY="$work/classes.reg" XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
-"$build/bin/zelreg" register "$build/bin/libZelLib.so" >/dev/null
+bench_at_exit 'psql -X -q -d postgres -c "DROP DATABASE IF EXISTS \"$copy\"" >/dev/null'
+# A registry loaded before the editors' locks, the marking tool's one call
+# for many houses or the one-call moves were added gets them.
+for part in adrlockelemadr:33_locks adrupdhomeszipcode:34_postal_codes adrmoveelemadr:36_moves; do
+  if ! psql -X -Atc "SELECT 1 FROM pg_proc WHERE proname = '${part%%:*}'" -d "$copy" | grep -q 1; then
+    psql -X -q -v ON_ERROR_STOP=1 -d "$copy" -f "$root/db/registry/${part#*:}.sql" -f "$root/db/registry/90_grants.sql" >/dev/null
+  fi
+done
+bench_private libZelLib.so
 "$build/bin/editors_bench" --db "$copy" --runs "$runs" --renames "$renames"

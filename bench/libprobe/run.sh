@@ -8,10 +8,7 @@
 #   CLUSTER_DIR cluster folder (default .run/bench-pg in the repository);
 #               started when needed, left running.
 # Needs the build (build/bin/bench_libprobe_fill, libZelLib.so, zelreg).
-set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=${ZEL_BUILD_DIR:-$root/build}
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 rows=100000; distinct=20000; dir=$root/.run/bench-pg
 while [ $# -gt 0 ]; do
   case $1 in
@@ -22,13 +19,13 @@ while [ $# -gt 0 ]; do
 done
 [[ $rows =~ ^[0-9]+$ && $distinct =~ ^[0-9]+$ ]] || { echo "--rows and --distinct take numbers" >&2; exit 2; }
 PSQL=/usr/lib/postgresql/15/bin/psql
-"$root/scripts/pg-cluster.sh" start "$dir"
-eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
-export PGHOST PGPORT PGUSER=$(id -un)
+bench_build bench_libprobe_fill ZelLib zelreg
+bench_cluster "$dir"
+export PGUSER=$(id -un)
 registry=zel_demo
 client=zel_bench_client
 
-if ! "$PSQL" -X -Atc "SELECT 1 FROM pg_database WHERE datname = '$registry'" -d postgres | grep -q 1; then
+if ! bench_has_db "$registry"; then
   "$root/scripts/registry-db.sh" create "$registry" --demo
 fi
 houses=$("$PSQL" -X -Atc "SELECT count(*) FROM adr.elem WHERE id_level = 80 AND date_likv IS NULL" -d "$registry")
@@ -46,9 +43,7 @@ houses=$("$PSQL" -X -Atc "SELECT count(*) FROM adr.elem WHERE id_level = 80 AND 
   -c "INSERT INTO clients (adr_id) SELECT i.id FROM generate_series(0, $rows - 1) g JOIN ids i ON i.k = g % $distinct + 1" \
   -c "CREATE INDEX ON clients (adr_id)" -c "ANALYZE clients"
 
-tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
-export ZEL_CLASS_REGISTRY=$tmp/classes.reg
-"$build/bin/zelreg" register "$build/bin/libZelLib.so" >/dev/null
+bench_private libZelLib.so
 # The client login's password comes from the client-login settings, as in the programs.
 "$build/bin/bench_libprobe_fill" \
   --registry "Data Source=$PGHOST;Port=$PGPORT;Initial Catalog=$registry;User ID=${ZEL_CLIENT_LOGIN:-zelClient}" \

@@ -10,10 +10,7 @@
 #               reached as the OS user); the restore goes into a scratch
 #               database there, dropped at the end
 # Needs the build (build/bin/bench_regadmin_backup).
-set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=${ZEL_BUILD_DIR:-$root/build}
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 runs=3; scale=1; dir=$root/.run/bench-pg; source=
 while [ $# -gt 0 ]; do
   case $1 in
@@ -23,19 +20,19 @@ while [ $# -gt 0 ]; do
     *) echo "unknown option '$1'" >&2; exit 2 ;;
   esac
 done
+bench_build bench_regadmin_backup
 if [ -z "$source" ]; then
-  "$root/scripts/pg-cluster.sh" start "$dir"
+  bench_cluster "$dir"
   source=zel_demo
   [ "$scale" = 1 ] || source=zel_demo$scale
-  eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
-  if ! PGHOST=$PGHOST PGPORT=$PGPORT /usr/lib/postgresql/15/bin/psql -X -Atc "SELECT 1 FROM pg_database WHERE datname = '$source'" -d postgres | grep -q 1; then
+  if ! bench_has_db "$source"; then
     "$root/scripts/registry-db.sh" --dir "$dir" create "$source" --demo --scale "$scale"
   fi
 else
   eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
 fi
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
+bench_at_exit 'rm -rf "$folder"'
 export ZEL_BENCH_ADMIN="Data Source=\"$PGHOST\";Port=$PGPORT;Initial Catalog=postgres;Integrated Security=SSPI"
 echo "backup and restore of $source ($PGHOST, port $PGPORT), $runs runs"
 "$build/bin/bench_regadmin_backup" "$source" "regadmin_bench_$$" "$folder" "$runs"

@@ -12,9 +12,7 @@
 #   CLUSTER_DIR  cluster folder (default .run/bench-pg in the repository);
 #                started when needed, left running. The demo registry
 #                zel_demo is made in it when missing.
-set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 secs=5; dir=$root/.run/bench-pg
 while [ $# -gt 0 ]; do
   case $1 in
@@ -23,12 +21,12 @@ while [ $# -gt 0 ]; do
   esac
 done
 "$root/db/registry/ext/install.sh"   # the C formatter, when it can be installed
-"$root/scripts/pg-cluster.sh" start "$dir"
-eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
-if ! psql -X -Atc "SELECT 1 FROM pg_database WHERE datname = 'zel_demo'" -d postgres | grep -q 1; then
+bench_build registry_bench ZelLib
+bench_cluster "$dir"
+if ! bench_has_db zel_demo; then
   "$root/scripts/registry-db.sh" --dir "$dir" create zel_demo --demo
 fi
-bench=$root/build/bin/registry_bench
+bench=$build/bin/registry_bench
 
 echo "== client and server as scheduled"
 "$bench" --db zel_demo --seconds "$secs"
@@ -38,7 +36,7 @@ echo "== client and server as scheduled"
 # its cores back afterwards.
 postmaster=$(head -1 "$dir/data/postmaster.pid")
 cores=$(taskset -p -c "$postmaster" | sed 's/.*: //')
-trap 'taskset -p -c "$cores" "$postmaster" >/dev/null' EXIT
+bench_at_exit 'taskset -p -c "$cores" "$postmaster" >/dev/null'
 core=$(( $(nproc) - 1 ))
 taskset -p -c "$core" "$postmaster" >/dev/null
 echo "== client and server on one core"

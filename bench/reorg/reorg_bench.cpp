@@ -176,7 +176,7 @@ int main(int argc, char** argv)
             seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
             tripsPerElement.push_back(double(zel::db::Connection::roundTrips() - trips) / moved);
         }
-        std::printf("street with %d houses: %.2f-%.2f s per move (%d moves), %.1f-%.1f round trips per moved element\n",
+        std::printf("street with %d houses: %.2f-%.2f s per move (%d moves), %.3f-%.3f round trips per moved element\n",
                     moved - 1, *std::min_element(seconds.begin(), seconds.end()), *std::max_element(seconds.begin(), seconds.end()),
                     args.runs, *std::min_element(tripsPerElement.begin(), tripsPerElement.end()),
                     *std::max_element(tripsPerElement.begin(), tripsPerElement.end()));
@@ -225,10 +225,11 @@ int main(int argc, char** argv)
                     throw ChangeCancelled();
                 }
             });
-            std::printf("city moved whole in %.1f s (%d elements)\n", double(timer.nsecsElapsed()) / 1e9, cityMoved);
+            std::printf("city moved whole in %.1f s (%d elements, %.3f round trips each)\n", double(timer.nsecsElapsed()) / 1e9,
+                        cityMoved, double(zel::db::Connection::roundTrips() - trips) / cityMoved);
         } catch (const ChangeCancelled&) {
             const double rollback = double(sinceCancel.nsecsElapsed()) / 1e9;
-            std::printf("city: %d of %d elements in %.0f s (%.1f elements/s, %.1f round trips each): whole city about %.0f s; "
+            std::printf("city: %d of %d elements in %.0f s (%.1f elements/s, %.3f round trips each): whole city about %.0f s; "
                         "cancelled, rolled back in %.2f s\n",
                         cityMoved, args.cityElements, secondsAtCancel, cityMoved / secondsAtCancel,
                         double(tripsAtCancel) / cityMoved, args.cityElements / (cityMoved / secondsAtCancel), rollback);

@@ -7,10 +7,7 @@
 # (--copy makes one from zel_demo50 and drops it afterwards).
 #
 # Usage: bench/reorg/run.sh [--runs N] [--cancel-after S] [--copy] DB CLUSTER_DIR
-set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=${ZEL_BUILD_DIR:-$root/build}
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 runs=5; cancel=120; copy=0; args=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -21,13 +18,17 @@ while [ $# -gt 0 ]; do
   esac
 done
 db=${args[0]:?database}; dir=${args[1]:?cluster folder}
-eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
-export PGHOST PGPORT
+bench_build reorg_bench ZelLib zelreg
+bench_cluster "$dir"
 if [ "$copy" = 1 ]; then
   "$root/scripts/registry-db.sh" --dir "$dir" copy zel_demo50 "$db"
-  trap '"$root/scripts/registry-db.sh" --dir "$dir" drop "$db" || true' EXIT
+  bench_at_exit '"$root/scripts/registry-db.sh" --dir "$dir" drop "$db"'
 fi
 q() { psql -X -v ON_ERROR_STOP=1 -Atq -d "$db" -c "$1"; }
+# A registry loaded before the one-call moves were added gets them.
+if [ -z "$(q "SELECT 1 FROM pg_proc WHERE proname = 'adrmoveelemadr'")" ]; then
+  psql -X -q -v ON_ERROR_STOP=1 -d "$db" -f "$root/db/registry/36_moves.sql" -f "$root/db/registry/90_grants.sql" >/dev/null
+fi
 # The largest city and another city of its region; its largest street, made
 # up to 500 living houses; an area of the region.
 read -r city city_chain <<<"$(q "SELECT e.id_elemadr, e.codeup || e.codeadr FROM adr.elem e WHERE e.id_level = 40
@@ -45,10 +46,7 @@ q "INSERT INTO adr.elem (id_level, codeup, codeadr, code_num, id_up, naim, id_at
           generate_series(1, 500 - (SELECT count(*) FROM adr.elem WHERE id_up = $street AND date_likv IS NULL)) g"
 from=$(q "SELECT greatest(max(date_award), max(date_likv), current_date) + 1 FROM adr.elem")
 echo "street $street_chain ($(q "SELECT count(*) FROM adr.elem WHERE id_up = $street AND date_likv IS NULL") houses) between $city_chain and $other_chain; city $city_chain under $area"
-work=$(mktemp -d)
-trap 'rm -rf "$work"; [ "$copy" = 1 ] && "$root/scripts/registry-db.sh" --dir "$dir" drop "$db" || true' EXIT
-export ZEL_CLASS_REGISTRY="$work/classes.reg" XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work"
-"$build/bin/zelreg" register "$build/bin/libZelLib.so" >/dev/null
+bench_private libZelLib.so
 "$build/bin/reorg_bench" --db "$db" --street "$street" --cities "$city_chain" "$other_chain" --city "$city" \
   --area "$area" --reader-street "$reader_street" --runs "$runs" --cancel-after "$cancel" --from "$from" \
   --city-elements "$(q "SELECT count(*) FROM adr.elem WHERE codeup LIKE '$city_chain%' AND date_likv IS NULL")"

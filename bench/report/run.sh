@@ -3,11 +3,9 @@
 # a certificate page with its picture, each run RUNS times (default 3) in a
 # process of its own. Targets: 1,000 rows <= 3 s; 10,000 rows <= 20 s and
 # <= 300 MB; the certificate <= 1 s.
-set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${ZEL_BUILD_DIR:-$root/build}"
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 runs="${RUNS:-3}"
-cmake --build "$build" --target bench_report -- -j2 >/dev/null
+bench_build bench_report
 for i in $(seq "$runs"); do
   "$build/bin/bench_report" list 1000
   "$build/bin/bench_report" list 10000

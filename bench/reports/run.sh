@@ -9,10 +9,7 @@
 #                started when needed, left running; the registry zel_bench_1
 #                and the desk spr_bench_1_6667 are made when missing (as
 #                bench/certificates/run.sh makes them).
-set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=${ZEL_BUILD_DIR:-$root/build}
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 runs=3; cases=list,notices,issued,buildings,statement; dir=$root/.run/bench-pg
 while [ $# -gt 0 ]; do
   case $1 in
@@ -21,18 +18,14 @@ while [ $# -gt 0 ]; do
     *) dir=$1; shift ;;
   esac
 done
-"$root/scripts/pg-cluster.sh" start "$dir"
-eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
-export PGHOST PGPORT
-exists() { psql -X -Atc "SELECT 1 FROM pg_database WHERE datname = '$1'" -d postgres | grep -q 1; }
+bench_build bench_reports ZelLib ZelForm3 zelreg
+bench_cluster "$dir"
 reg=zel_bench_1; desk=spr_bench_1_6667
-exists "$reg" || "$root/scripts/registry-db.sh" --dir "$dir" create "$reg" --demo
-exists "$desk" || "$root/scripts/cert-db.sh" --dir "$dir" create "$desk" --registry "$reg" --demo --scale 1.6667
+bench_has_db "$reg" || "$root/scripts/registry-db.sh" --dir "$dir" create "$reg" --demo
+bench_has_db "$desk" || "$root/scripts/cert-db.sh" --dir "$dir" create "$desk" --registry "$reg" --demo --scale 1.6667
 # the street whose number of houses is nearest to 300
 street=$(psql -X -At -d "$reg" -c "SELECT adr.full_adrid(codeup) FROM adr.elem WHERE id_level = 80
                                    GROUP BY codeup ORDER BY abs(count(*) - 300), codeup LIMIT 1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ZEL_CLASS_REGISTRY="$work/classes.reg" XDG_CONFIG_HOME="$work/config" ZEL_LOG_DIR="$work" HOME="$work"
-"$build/bin/zelreg" register "$build/bin/libZelLib.so" "$build/bin/libZelForm3.so" >/dev/null
+bench_private libZelLib.so libZelForm3.so
+export HOME="$work"
 QT_QPA_PLATFORM=offscreen "$build/bin/bench_reports" --registry "$reg" --certificates "$desk" --street "$street" --runs "$runs" --cases "$cases"

@@ -25,9 +25,7 @@
 # Targets (scale 50): p50 under 10 ms, p95 under 25 ms (server time); top-1
 # at least 97%, top-5 at least 99.5%; top-1 at least 5 points above the
 # full-text search overall and on every kind, p95 never above its p95.
-set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 scale=50; cities=10; count=400; seed=50; secs=20; dir=$root/.run/bench-pg; db=""; hand=0
 while [ $# -gt 0 ]; do
   case $1 in
@@ -42,17 +40,15 @@ while [ $# -gt 0 ]; do
   esac
 done
 PGBIN=/usr/lib/postgresql/15/bin
-"$root/scripts/pg-cluster.sh" start "$dir"
-eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
-export PGHOST PGPORT PGUSER=$(id -un)
+bench_cluster "$dir"
+export PGUSER=$(id -un)
 if [ -n "$db" ]; then
-  "$PGBIN/psql" -X -Atc "SELECT 1 FROM pg_database WHERE datname = '$db'" -d postgres | grep -q 1 \
-    || { echo "bench/search: no database $db" >&2; exit 1; }
+  bench_has_db "$db" || { echo "bench/search: no database $db" >&2; exit 1; }
 else
   db=zel_bench_$scale
 fi
 
-if ! "$PGBIN/psql" -X -Atc "SELECT 1 FROM pg_database WHERE datname = '$db'" -d postgres | grep -q 1; then
+if ! bench_has_db "$db"; then
   start=$(date +%s.%N)
   "$root/scripts/registry-db.sh" create "$db" --demo --scale "$scale"
   end=$(date +%s.%N)
@@ -61,7 +57,7 @@ fi
 "$PGBIN/psql" -X -Atc "SELECT 'houses: ' || count(*) FILTER (WHERE id_level = 80) || ', streets: ' || count(*) FILTER (WHERE id_level = 70)
                         || ', lexicon words: ' || (SELECT count(*) FROM adr.search_word) FROM adr.elem" -d "$db"
 
-tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+tmp=$(mktemp -d); bench_at_exit 'rm -rf "$tmp"'
 PGDATABASE=$db python3 "$root/db/registry/tests/search/make_queries.py" --count "$count" --seed "$seed" \
   --cities "$cities" >"$tmp/queries.tsv"
 echo "query set: $(grep -vc '^#' "$tmp/queries.tsv") queries from $cities cities (seed $seed)"

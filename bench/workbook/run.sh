@@ -13,10 +13,8 @@
 #     with --scale 50 when missing; ZEL_BENCH_CITY, default c643r34t049.
 #
 # Usage: bench/workbook/run.sh [--runs N] [--lists [CLUSTER_DIR]]
-set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/../.." && pwd)
-bin=$root/build/bin
+. "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+bin=$build/bin
 runs=3
 lists=0
 dir=$root/.run/bench-pg
@@ -30,17 +28,14 @@ while [ $# -gt 0 ]; do
 done
 
 if [ "$lists" = 1 ]; then
-  "$root/scripts/pg-cluster.sh" start "$dir"
-  eval "$("$root/scripts/pg-cluster.sh" env "$dir")"
-  export PGHOST PGPORT PGUSER=$(id -un)
+  bench_build lists_bench ZelLib zelreg
+  bench_cluster "$dir"
+  export PGUSER=$(id -un)
   db=${ZEL_BENCH_DB:-zel_demo50}
-  if ! /usr/lib/postgresql/15/bin/psql -X -d postgres -Atc "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1; then
+  if ! bench_has_db "$db"; then
     "$root/scripts/registry-db.sh" create "$db" --demo --scale 50
   fi
-  registry=$(mktemp -d)
-  trap 'rm -rf "$registry"' EXIT
-  export ZEL_CLASS_REGISTRY=$registry/classes.reg
-  "$bin/zelreg" register "$bin/libZelLib.so" >/dev/null
+  bench_private libZelLib.so
   for list in streets houses; do
     for _ in $(seq "$runs"); do
       "$bin/lists_bench" --db "$db" --city "${ZEL_BENCH_CITY:-c643r34t049}" --list "$list"
@@ -49,6 +44,7 @@ if [ "$lists" = 1 ]; then
   exit 0
 fi
 
+bench_build workbook_bench
 declare -A medians
 for lines in 10000 40000; do
   times=()

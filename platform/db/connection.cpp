@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace zel::db {
@@ -37,12 +38,19 @@ Deadline deadlineAfter(int seconds)
 
 enum class Outcome { Done, TimedOut, Broken };
 
+// How often the waiting hook of a connection is called while a call waits.
+constexpr int kWaitingHookMs = 100;
+
+// The waiting hook of the connection whose call this thread waits for.
+thread_local const std::function<void()>* t_waiting = nullptr;
+
 // Waits until the socket is ready for the events; false at the deadline.
 Outcome waitSocket(PGconn* conn, short events, const Deadline& deadline)
 {
     const int fd = PQsocket(conn);
     if (fd < 0)
         return Outcome::Broken;
+    const bool hooked = t_waiting && *t_waiting;
     for (;;) {
         int timeoutMs = -1;
         if (deadline) {
@@ -51,14 +59,41 @@ Outcome waitSocket(PGconn* conn, short events, const Deadline& deadline)
                 return Outcome::TimedOut;
             timeoutMs = int(std::min<long long>(left, 60'000));
         }
+        if (hooked)
+            timeoutMs = timeoutMs < 0 ? kWaitingHookMs : std::min(timeoutMs, kWaitingHookMs);
         pollfd p{fd, events, 0};
         const int n = ::poll(&p, 1, timeoutMs);
         if (n > 0)
             return Outcome::Done;
         if (n < 0 && errno != EINTR)
             return Outcome::Broken;
+        if (n == 0 && hooked)
+            (*t_waiting)();
     }
 }
+
+// While a connection's call waits: its hook is the one called, and its flag
+// says so. A call made from inside the hook on another connection waits
+// without it.
+class WaitingScope {
+public:
+    WaitingScope(const std::function<void()>& hook, bool& waiting) : before_(t_waiting), waiting_(waiting)
+    {
+        t_waiting = &hook;
+        waiting_ = true;
+    }
+    ~WaitingScope()
+    {
+        t_waiting = before_;
+        waiting_ = false;
+    }
+    WaitingScope(const WaitingScope&) = delete;
+    WaitingScope& operator=(const WaitingScope&) = delete;
+
+private:
+    const std::function<void()>* before_;
+    bool& waiting_;
+};
 
 // Reads input until the next result can be taken without waiting.
 Outcome awaitResult(PGconn* conn, const Deadline& deadline)
@@ -213,7 +248,25 @@ void Connection::open(const QString& connectionString)
     PQsetNoticeProcessor(conn.get(), traceNotice, nullptr);
     if (PQsetnonblocking(conn.get(), 1) != 0)
         throw DbError(connectionMessage(conn.get()), QString::fromLatin1(sqlstate::ConnectFailed));
+    {
+        const std::lock_guard lock(cancelMutex_);
+        cancel_.reset(PQgetCancel(conn.get()));
+    }
     conn_ = std::move(conn);
+}
+
+void Connection::FreeCancel::operator()(pg_cancel* cancel) const
+{
+    PQfreeCancel(cancel);
+}
+
+void Connection::cancelRunningCall() noexcept
+{
+    const std::lock_guard lock(cancelMutex_);
+    if (!cancel_)
+        return;
+    char buffer[256];
+    (void)PQcancel(cancel_.get(), buffer, sizeof buffer);
 }
 
 void Connection::close() noexcept
@@ -224,6 +277,10 @@ void Connection::close() noexcept
 
 void Connection::drop() noexcept
 {
+    {
+        const std::lock_guard lock(cancelMutex_);
+        cancel_.reset();
+    }
     conn_.reset();
     prepared_.clear();
     callOut_ = false;
@@ -307,6 +364,8 @@ QString Connection::quoteIdentifier(const QString& name)
 
 pg_conn* Connection::connected()
 {
+    if (waiting_)
+        throw DbError(QStringLiteral("Another call is running on this connection"));
     if (!conn_ && loss_)
         throw *loss_;
     if (!conn_)
@@ -518,7 +577,11 @@ Recordset Connection::finish(int timeoutSeconds)
     PGconn* conn = conn_.get();
     detail::ResultPtr kept;
     detail::ResultPtr error;
-    const Outcome outcome = collect(conn, deadlineAfter(timeoutSeconds), &kept, &error);
+    Outcome outcome;
+    {
+        const WaitingScope hook(waitingHook_, waiting_);
+        outcome = collect(conn, deadlineAfter(timeoutSeconds), &kept, &error);
+    }
     if (outcome == Outcome::TimedOut) {
         // Stop the statement on the server and wait for it to wind down; a
         // connection that does not answer in time is given up.

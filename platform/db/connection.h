@@ -13,7 +13,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -21,6 +24,7 @@
 #include <vector>
 
 struct pg_conn;
+struct pg_cancel;
 
 namespace zel::db {
 
@@ -120,6 +124,20 @@ public:
     std::optional<CallOutcome> takeAnswer();
     int socket() const;  // -1 when closed
 
+    // Called about every 100 ms on the calling thread while a single call
+    // waits for its answer (not for batches), e.g. to keep a window
+    // responsive and let the user stop the call with cancelRunningCall().
+    // A call on this connection made from inside the hook fails at once;
+    // the hook must not throw.
+    void setWaitingHook(std::function<void()> hook) { waitingHook_ = std::move(hook); }
+
+    // Asks the server to stop the call running now: it then fails as
+    // cancelled (SQLSTATE 57014). Safe from another thread than the one
+    // making the call; without a connection or a running call nothing
+    // happens (the server ignores a cancel request while it waits for a
+    // statement).
+    void cancelRunningCall() noexcept;
+
     // Round trips to the server made by every connection of the process, and
     // the statements they carried (for benchmarks).
     static int64_t roundTrips();
@@ -128,6 +146,9 @@ public:
 private:
     struct Finish {
         void operator()(pg_conn* conn) const;
+    };
+    struct FreeCancel {
+        void operator()(pg_cancel* cancel) const;
     };
     [[noreturn]] void lost(const QString& message, const QString& sqlState);
     void drop() noexcept;  // closes without forgetting the loss
@@ -146,6 +167,10 @@ private:
                    std::span<const unsigned int> binaryTypes, int timeoutSeconds);
 
     std::unique_ptr<pg_conn, Finish> conn_;
+    std::function<void()> waitingHook_;
+    bool waiting_ = false;    // a call waits for its answer (the hook may run)
+    std::mutex cancelMutex_;  // guards cancel_, which another thread may use
+    std::unique_ptr<pg_cancel, FreeCancel> cancel_;
     std::unordered_map<QByteArray, PreparedStatement> prepared_;  // statement -> how it is sent on this connection
     std::optional<DbError> loss_;
     int commandTimeout_ = kDefaultCommandTimeout;

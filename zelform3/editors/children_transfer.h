@@ -5,33 +5,28 @@
 // with that decree as its award decree and the old child as its previous
 // element. With the new chain equal to the old one nothing moves and only the
 // city districts of the children are derived again (after an element's
-// district list changed). Runs inside the caller's transaction and asks
-// nothing.
+// district list changed). The registry does it, one call per child level
+// (the moves of re-subordination, adrMoveChildren); runs inside the caller's
+// transaction and asks nothing.
+#include "zelform3/reorg/decree.h"
+
 #include "ZelLib_tlb.h"
 
 #include <QString>
 
 namespace ZelForm3 {
 
-struct TransferDecree {
-    int32_t organisation = 0;  // 0: none
-    QString number;
-    double date = 0;
-};
-
 // The element whose children move: its old code chain (CodeUp + CodeAdr),
-// its id, level and code chain now.
+// its level and its code chain now.
 struct TransferredSuperior {
     QString oldChain;
-    int32_t id = 0;
     int level = 0;
     QString newChain;
 };
 
 // Moves (or, with equal chains, re-derives the districts of) the living
 // children of the superior at each of its child levels. Returns the number
-// of elements visited.
-int TransferChildren(const ZelLib::IAdrReestrPtr& registry, const TransferredSuperior& superior,
-                     const TransferDecree& decree);
+// of elements moved. Throws zel::ComError with the database's reason.
+int TransferChildren(const ZelLib::IAdrReestrPtr& registry, const TransferredSuperior& superior, const Decree& decree);
 
 }  // namespace ZelForm3

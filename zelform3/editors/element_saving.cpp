@@ -139,7 +139,7 @@ void Store(const ZelLib::IAdrReestrPtr& registry, RegistryTransactionScope& tran
         for (const int32_t district : save.districts.value_or(std::vector<int32_t>{}))
             registry.UpdRajonElemAdr(el.id_object(), district);
         if (save.rederiveChildDistricts)
-            TransferChildren(registry, {chain, el.id_object(), level, chain}, {});
+            TransferChildren(registry, {chain, level, chain}, {});
     } else if (level == ZelLib::levHome) {
         registry.DelRajonElemAdr(el.id_object());
         if (save.houseDistrict > 0)
@@ -147,9 +147,9 @@ void Store(const ZelLib::IAdrReestrPtr& registry, RegistryTransactionScope& tran
     }
 
     if (save.mode == EditMode::Rename) {
-        const TransferDecree decree{el.OrgAward().id_object(), el.NumAward(), DateOf(el.DateAward())};
+        const Decree decree{el.OrgAward().id_object(), el.NumAward(), DateOf(el.DateAward())};
         if (save.transferChildren)
-            TransferChildren(registry, {save.oldChain, el.id_object(), level, chain}, decree);
+            TransferChildren(registry, {save.oldChain, level, chain}, decree);
         ZelLib::IObjectsClassPtr old = NewElementOfLevel(level);
         old.setid_object(save.storedId);
         old.OrgLikv().setid_object(decree.organisation);

@@ -2,11 +2,12 @@
 
 #include "zelform3/glob_var.h"
 #include "zelform3/main_form.h"
-#include "zelform3/registry_transaction_scope.h"
 #include "zelform3/run_handler.h"
 
 #include "platform/widgets/look.h"
 #include "platform/widgets/message_boxes.h"
+
+#include "zellib/registry/registry_batch_writes.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -66,14 +67,17 @@ TfrmIndex::TfrmIndex(TfrmMain& browser) : QDialog(&browser, Qt::Tool | Qt::Windo
         if (isVisible())
             Toggle(index.row());
     });
-    // The browser may outlive the tool and the tool go with the browser.
-    browser_.SetRowMarks([tool = QPointer<TfrmIndex>(this)](int32_t id) {
-        return tool && tool->isVisible() && tool->marked_.count(id) > 0;
-    });
     zel::widgets::ApplyVisualStyle(this, Glob().styleXP);
 }
 
 TfrmIndex::~TfrmIndex() = default;
+
+void TfrmIndex::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The browser may outlive the tool and the tool go with the browser.
+    browser_.SetRowMarks([tool = QPointer<TfrmIndex>(this)](int32_t id) { return tool && tool->marked_.count(id) > 0; });
+}
 
 void TfrmIndex::Toggle(int row)
 {
@@ -111,7 +115,7 @@ void TfrmIndex::hideEvent(QHideEvent* event)
 {
     marked_.clear();
     QDialog::hideEvent(event);
-    Repaint();
+    browser_.SetRowMarks({});
 }
 
 void TfrmIndex::OkPressed()
@@ -136,14 +140,14 @@ void TfrmIndex::OkPressed()
 
 void WritePostalCode(const ZelLib::IAdrReestrPtr& registry, const std::set<int32_t>& houses, const QString& code)
 {
-    RegistryTransactionScope transaction(registry);
-    try {
-        for (const int32_t id : houses)
-            registry.UpdHomeZIP(id, code);
-    } catch (const zel::ComError& e) {
-        throw zel::ComError(transaction.FailureMessage(e));
-    }
-    transaction.Commit();
+    const auto writes = registry.query<ZelLib::IRegistryBatchWrites>();
+    if (!writes)
+        throw zel::ComError(QStringLiteral("Служба реестра не записывает индекс многих домов сразу."));
+    const std::vector<int32_t> ids(houses.begin(), houses.end());
+    int32_t written = 0;
+    const zel::Status status = writes->UpdHomesZIP(ids, code, &written);
+    if (!status.succeeded())
+        throw zel::ComError(QStringLiteral("Почтовый индекс не записан, ничего не изменено.\n") + status.message());
 }
 
 void ShowHouseMarking(TfrmMain& browser)

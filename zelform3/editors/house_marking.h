@@ -30,6 +30,7 @@ public:
     void Mark(HouseMarking marking);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -46,7 +47,8 @@ private:
 // The marking tool of the browser: shown (made when the browser has none).
 void ShowHouseMarking(TfrmMain& browser);
 
-// Writes the postal code (six digits) to the houses, all or none.
+// Writes the postal code (six digits) to the houses in one call of the
+// registry: all of them or none.
 void WritePostalCode(const ZelLib::IAdrReestrPtr& registry, const std::set<int32_t>& houses, const QString& code);
 
 }  // namespace ZelForm3

@@ -44,6 +44,9 @@ public:
     RegistryChange& operator=(const RegistryChange&) = delete;
 
     const ZelLib::IAdrReestrPtr& registry() const { return registry_; }
+    // The calls that belong inside the transaction (moves, locks); made
+    // through Call() like the others.
+    ZelLib::IRegistryTransaction& transaction() const { return *transaction_; }
 
     // Runs one or more calls of the service for `what` (the element they
     // concern, as the clerk knows it); a failure, reported or only kept by

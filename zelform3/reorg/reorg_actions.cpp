@@ -138,12 +138,20 @@ bool AskAndMove(QWidget* owner, const ZelLib::IAdrReestrPtr& registry, const Mov
         progress.setWindowTitle(QStringLiteral("Переподчинение"));
         progress.setWindowModality(Qt::ApplicationModal);
         progress.setMinimumDuration(300);
-        CarryOutMove(registry, plan, decree, [&](int count, const QString& element) {
-            progress.setLabelText(QStringLiteral("Перенесено элементов: %1\n%2").arg(count).arg(element));
-            QApplication::processEvents();
-            if (progress.wasCanceled())
-                throw ChangeCancelled();
-        });
+        CarryOutMove(
+            registry, plan, decree,
+            [&](int count, const QString& element) {
+                progress.setLabelText(QStringLiteral("Перенесено элементов: %1\n%2").arg(count).arg(element));
+                QApplication::processEvents();
+                if (progress.wasCanceled())
+                    throw ChangeCancelled();
+            },
+            [&] {
+                // A long call of the move: the window stays alive, and
+                // "Отмена" stops the call on the server.
+                QApplication::processEvents();
+                return progress.wasCanceled();
+            });
     } catch (const ChangeCancelled&) {
         InfoBox(owner, QStringLiteral("Переподчинение отменено, ничего не изменено."));
         return false;

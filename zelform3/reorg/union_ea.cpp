@@ -2,6 +2,8 @@
 
 #include "zelform3/glob_var.h"
 
+#include "zellib/model/chain_codes.h"
+
 #include "platform/com/class_registry.h"
 #include "platform/widgets/look.h"
 #include "platform/widgets/message_boxes.h"
@@ -181,8 +183,8 @@ bool TfrmUnionEA::TakeAddress(List list, int row, const ZelLib::IAddressPtr& add
     }
     address.setFmtString(QStringLiteral("%co2%re2%ar2%ci2%ra2%se2%st2%ho2"));
     address.setCharSepar(QStringLiteral(", "));
-    const qsizetype street = baseAdrId_.indexOf(u's');
-    address.setDefaultAdr(street < 0 ? baseAdrId_ : baseAdrId_.left(street));
+    const QStringView aboveStreet = ZelLib::ChainAbove(baseAdrId_, ZelLib::kStreet);
+    address.setDefaultAdr(aboveStreet.isEmpty() ? baseAdrId_ : aboveStreet.toString());
     int32_t id = 0;
     for (const ZelLib::IObjectsClassPtr& element :
          {ZelLib::IObjectsClassPtr(address.Country()), ZelLib::IObjectsClassPtr(address.Region()),

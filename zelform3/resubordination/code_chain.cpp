@@ -1,6 +1,6 @@
 #include "code_chain.h"
 
-#include "ZelLib_tlb.h"
+#include "zellib/model/chain_codes.h"
 
 #include <map>
 
@@ -8,12 +8,9 @@ namespace ZelForm3 {
 
 int LevelOfCode(const QString& code)
 {
-    static const std::pair<QChar, int> letters[] = {
-        {u'h', 80}, {u's', 70}, {u'v', 60}, {u'd', 50}, {u't', 40}, {u'a', 30}, {u'r', 20}, {u'c', 10},
-    };
-    for (const auto& [letter, level] : letters) {
-        if (code.contains(letter))
-            return level;
+    for (int index = ZelLib::kHome; index >= ZelLib::kCountry; --index) {
+        if (!ZelLib::CodeOfLevel(code, ZelLib::LevelIndex(index)).isEmpty())
+            return (index + 1) * 10;
     }
     return 0;
 }
@@ -41,20 +38,6 @@ const std::vector<int>& SubordinateLevels(int level)
     static const std::vector<int> none;
     const auto found = children.find(level);
     return found == children.end() ? none : found->second;
-}
-
-bool InCity(const QString& chain)
-{
-    return chain.contains(u't');
-}
-
-std::pair<QString, QString> SplitLastCode(const QString& chain)
-{
-    for (qsizetype i = chain.size() - 1; i >= 0; --i) {
-        if (chain[i].isLetter())
-            return {chain.left(i), chain.mid(i)};
-    }
-    return {QString(), chain};
 }
 
 }  // namespace ZelForm3

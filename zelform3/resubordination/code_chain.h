@@ -7,8 +7,9 @@
 
 namespace ZelForm3 {
 
-// The level of a chain or identifier by the deepest code letter it holds:
-// 80 "h", 70 "s", 60 "v", 50 "d", 40 "t", 30 "a", 20 "r", 10 "c", else 0.
+// The level of a chain or identifier by the deepest level whose code it
+// holds: 80 "h", 70 "s", 60 "v", 50 "d", 40 "t", 30 "a", 20 "r", 10 "c",
+// else 0.
 int LevelOfCode(const QString& code);
 
 // Whether an element of one level may be moved under a superior of another.
@@ -16,13 +17,5 @@ bool SuperiorAllowed(int elementLevel, int superiorLevel);
 
 // The levels of the subordinates that move with an element, in order.
 const std::vector<int>& SubordinateLevels(int level);
-
-// Whether an element with these codes stands (directly or deeper) in the
-// city, i.e. its chain holds a city code.
-bool InCity(const QString& chain);
-
-// The chain of the element that a chain ends with: its superiors' codes and
-// its own code, split (CodeUp, CodeAdr).
-std::pair<QString, QString> SplitLastCode(const QString& chain);
 
 }  // namespace ZelForm3

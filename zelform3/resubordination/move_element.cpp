@@ -79,7 +79,7 @@ MovePlan PlanMove(const ZelLib::IAdrReestrPtr& registry, const MovedElement& mov
 }
 
 int32_t CarryOutMove(const ZelLib::IAdrReestrPtr& registry, const MovePlan& plan, const Decree& decree,
-                     Resubordination::Progress progress)
+                     Resubordination::Progress progress, Resubordination::StopAsked stopAsked)
 {
     RegistryChange change(registry);
     const int32_t id = plan.element.id_object();
@@ -95,9 +95,9 @@ int32_t CarryOutMove(const ZelLib::IAdrReestrPtr& registry, const MovePlan& plan
             throw ChangeRefused(QStringLiteral("%1: новый вышестоящий элемент только что изменил другой пользователь.")
                                     .arg(ElementName(superior)));
     });
-    Resubordination engine(change, decree, std::move(progress));
+    Resubordination engine(change, decree, std::move(progress), std::move(stopAsked));
     const int32_t newId = engine.ResubordinateElement(plan.element.CodeUp() + plan.element.CodeAdr(), plan.superiorChain,
-                                                      id, level);
+                                                      id, level, name);
     change.Commit();
     return newId;
 }

@@ -45,8 +45,9 @@ MovePlan PlanMove(const ZelLib::IAdrReestrPtr& registry, const MovedElement& mov
 // The move as one transaction: the element and the superior read again and
 // compared with what the clerk saw, then moved with all its subordinates,
 // then committed. Returns the element's new id. Throws ChangeRefused (or
-// ChangeCancelled from the progress) with nothing stored.
+// ChangeCancelled from the progress or when a stop was asked) with nothing
+// stored.
 int32_t CarryOutMove(const ZelLib::IAdrReestrPtr& registry, const MovePlan& plan, const Decree& decree,
-                     Resubordination::Progress progress = {});
+                     Resubordination::Progress progress = {}, Resubordination::StopAsked stopAsked = {});
 
 }  // namespace ZelForm3

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QImage>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QtTest/QTest>
@@ -564,6 +566,61 @@ TEST_F(EditorsTest, TheMarkingToolWritesTheFullPostalCodeToTheMarkedHouses)
         EXPECT_EQ(refusal, QStringLiteral("Почтовый индекс должен состоять из шести цифр."));
         EXPECT_EQ(zipCodes(), c.expected);
     }
+}
+
+// Which rows of the house list are drawn in pure blue or red (text or
+// background): the numbers of the rows with a pixel close to it.
+QStringList RowsDrawnIn(QDialog* w, Qt::GlobalColor colour)
+{
+    const auto close = [colour](const QColor& c) {
+        const int own = colour == Qt::blue ? c.blue() : c.red();
+        return own > 200 && c.green() < 60 && (colour == Qt::blue ? c.red() : c.blue()) < 60;
+    };
+    QAbstractItemView* grid = Grid(w);
+    const QImage picture = grid->viewport()->grab().toImage();
+    const QStringList numbers = Column(w, kNumber);
+    QStringList drawn;
+    for (int row = 0; row < numbers.size(); ++row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        bool found = false;
+        for (int y = cell.top(); y <= cell.bottom() && !found; ++y)
+            for (int x = 0; x < picture.width() && !found; ++x)
+                found = close(picture.pixelColor(x, y));
+        if (found)
+            drawn << numbers[row];
+    }
+    return drawn;
+}
+
+// Every house of the fixture's street stands as it is (blue); while the
+// marking tool is shown only the marked ones are blue, so the marks show.
+TEST_F(EditorsTest, WhileTheMarkingToolIsShownOnlyTheMarkedHousesAreBlue)
+{
+    QStringList usual, marking, after, liquidated;
+    ModalScript script;
+    script.on(kBrowser, [&](QDialog* w) {
+        // The current row (bold on the colour) is one that stays apart.
+        GoTo(w, kNumber, QStringLiteral("12"));
+        usual = RowsDrawnIn(w, Qt::blue);
+        QAbstractItemView* grid = Grid(w);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        auto* tool = w->findChild<QDialog*>(QStringLiteral("frmIndex"));
+        ASSERT_TRUE(tool && tool->isVisible());
+        Child<QRadioButton>(tool, QStringLiteral("rbChoice2"))->click();
+        marking = RowsDrawnIn(w, Qt::blue);
+        liquidated = RowsDrawnIn(w, Qt::red);
+        tool->reject();
+        after = RowsDrawnIn(w, Qt::blue);
+        w->reject();
+    });
+    Browse(script, AddressOf(QStringLiteral("c643r34t001s0001i004")), false);
+    const QStringList all = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3 а"), QStringLiteral("5"),
+                             QStringLiteral("5/1"), QStringLiteral("10")};
+    EXPECT_EQ(usual, all);
+    EXPECT_EQ(marking, (QStringList{QStringLiteral("1"), QStringLiteral("5")}));
+    EXPECT_EQ(liquidated, QStringList{QStringLiteral("12")});
+    EXPECT_EQ(after, all);
 }
 
 TEST_F(EditorsTest, AddingEditingAndRenamingWriteJournalRows)

@@ -1,8 +1,10 @@
 // Saving what an editor asked for, against a throw-away registry: two clerks
 // adding the same element at the same moment end with one, a failure in the
 // middle of a renaming's transfer leaves the registry as it was, a colleague's
-// change made since the editor opened is not overwritten.
+// change made since the editor opened is not overwritten, the marking tool's
+// postal code reaches every marked house and only them, or none.
 #include "zelform3/editors/element_saving.h"
+#include "zelform3/editors/house_marking.h"
 
 #include "zelform3/browser_start.h"
 
@@ -132,25 +134,17 @@ TEST_F(ElementSavingTest, TwoClerksAddingTheSameElementEndWithOne)
 
 TEST_F(ElementSavingTest, AFailureInTheMiddleOfARenamingsTransferLeavesNothing)
 {
-    // Creating the new copy of house 10 fails on the server, after houses 1
-    // to 5 have moved.
+    // Creating the new copy of house 10 fails on the server, with the new
+    // street stored and the other houses copied in the same statement.
     admin.execute(QStringLiteral(R"(
-        ALTER FUNCTION zel.adrUpdHome(integer, integer, integer, integer, integer, text, text, text, text, integer)
-          RENAME TO adrupdhome_kept;
-        CREATE FUNCTION zel.adrUpdHome(id_elemadr integer DEFAULT NULL, id_type integer DEFAULT NULL,
-            literatype integer DEFAULT NULL, buildtype integer DEFAULT NULL, act integer DEFAULT NULL,
-            kadastr text DEFAULT NULL, zipcode text DEFAULT NULL, litera text DEFAULT NULL,
-            building text DEFAULT NULL, opkod integer DEFAULT NULL) RETURNS SETOF zel.t_result
-          LANGUAGE plpgsql SECURITY DEFINER SET search_path = adr, zel, pg_catalog AS $$
+        CREATE FUNCTION adr.test_disk_full() RETURNS trigger LANGUAGE plpgsql AS $$
           BEGIN
-            IF opkod = 0 AND (SELECT e.naim FROM adr.elem e WHERE e.id_elemadr = adrUpdHome.id_elemadr) = '10' THEN
+            IF (SELECT e.naim FROM adr.elem e WHERE e.id_elemadr = NEW.id_elemadr) = '10' THEN
               RAISE EXCEPTION 'disk full';
             END IF;
-            RETURN QUERY SELECT * FROM zel.adrupdhome_kept(id_elemadr, id_type, literatype, buildtype, act, kadastr,
-                                                           zipcode, litera, building, opkod);
+            RETURN NULL;
           END $$;
-        GRANT EXECUTE ON FUNCTION zel.adrUpdHome(integer, integer, integer, integer, integer, text, text, text, text,
-                                                 integer) TO zel_app;)"));
+        CREATE TRIGGER disk_full AFTER INSERT ON adr.home FOR EACH ROW EXECUTE FUNCTION adr.test_disk_full();)"));
     const QString before = Text(QStringLiteral(
         "SELECT string_agg(concat_ws('|', id_elemadr, codeup, codeadr, naim, date_likv, motive_likv), ';' "
         "ORDER BY id_elemadr) FROM adr.elem"));
@@ -223,6 +217,53 @@ TEST_F(ElementSavingTest, AColleaguesChangeSinceTheEditorOpenedIsNotOverwritten)
                       QStringLiteral("мой комментарий|400777"));
         }
     }
+}
+
+// The houses' postal codes as stored (a house without its own row: "-").
+TEST_F(ElementSavingTest, ThePostalCodeReachesEveryMarkedHouseAndOnlyThemOrNone)
+{
+    const QString codes = QStringLiteral("SELECT string_agg(e.id_elemadr || ':' || coalesce(h.zipcode, '-'), ',' "
+                                         "ORDER BY e.id_elemadr) FROM adr.elem e LEFT JOIN adr.home h "
+                                         "USING (id_elemadr) WHERE e.id_level = 80");
+    // House 40 has no row of its own yet: the code makes one.
+    admin.execute(QStringLiteral("DELETE FROM adr.home WHERE id_elemadr = 40"));
+    ASSERT_EQ(Text(codes), QStringLiteral("31:400001,32:400002,33:400001,34:,35:,36:400001,37:,38:400003,39:,40:-,41:"));
+    const struct {
+        const char* name;
+        std::set<int32_t> houses;
+        QString code;
+        QString after;  // empty: refused, nothing changed
+    } cases[] = {
+        {"houses of two streets, a liquidated one, one without a row", {31, 34, 37, 40, 41}, QStringLiteral("400321"),
+         QStringLiteral("31:400321,32:400002,33:400001,34:400321,35:,36:400001,37:400321,38:400003,39:,40:400321,41:400321")},
+        {"one house", {32}, QStringLiteral(" 400999 "),
+         QStringLiteral("31:400321,32:400999,33:400001,34:400321,35:,36:400001,37:400321,38:400003,39:,40:400321,41:400321")},
+        {"a street among the houses", {33, 14, 35}, QStringLiteral("400555"), {}},
+        {"an element that is not there", {33, 35, 99999}, QStringLiteral("400555"), {}},
+        {"a partial code", {33, 35}, QStringLiteral("40055"), {}},
+        {"letters in the code", {33, 35}, QStringLiteral("4ОО555"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = Text(codes);
+        if (c.after.isEmpty()) {
+            try {
+                WritePostalCode(registry, c.houses, c.code);
+                ADD_FAILURE() << "written";
+            } catch (const zel::ComError& e) {
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("Почтовый индекс не записан, ничего не изменено.")))
+                    << e.message().toStdString();
+            }
+            EXPECT_EQ(Text(codes), before);
+        } else {
+            WritePostalCode(registry, c.houses, c.code);
+            EXPECT_EQ(Text(codes), c.after);
+        }
+    }
+    // Nothing marked: nothing sent, nothing changed.
+    const QString before = Text(codes);
+    WritePostalCode(registry, {}, QStringLiteral("400111"));
+    EXPECT_EQ(Text(codes), before);
 }
 
 }  // namespace

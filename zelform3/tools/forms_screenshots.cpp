@@ -16,18 +16,25 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
+#include <stdexcept>
 
 using namespace ZelForm3;
 using zel::widgets::testing::Child;
 using zel::widgets::testing::ClickButton;
 using zel::widgets::testing::ModalScript;
+using zel::widgets::testing::PressEditorButton;
 
 namespace {
 
@@ -243,6 +250,173 @@ int Run(const QString& database, const QString& server)
         .on(kBrowser, [](QDialog* w) { w->reject(); });
     forms.Form_Show(AddressOf(QStringLiteral("c643r34t001s0992h0000009i004")).get(), zel::VFalse);
     ok = Finished(reorg, "reorganisation") && ok;
+
+    // The editors of every level, opened with "Редактировать" where the
+    // browser lists that level (`level` picked, "<<" for the level above).
+    const struct {
+        const char* picture;
+        QString start;
+        QString level;
+        QString row;
+        QString caption;
+    } editors[] = {
+        {"30-editor-country", QStringLiteral("c643i004"), QStringLiteral("<<"), QStringLiteral("Россия"),
+         QStringLiteral("Редактирование страны")},
+        {"31-editor-region", QStringLiteral("c643r34i004"), QStringLiteral("<<"), QStringLiteral("Приречная"),
+         QStringLiteral("Редактирование региона")},
+        {"32-editor-area", QStringLiteral("c643r34i004"), QStringLiteral("Район региона"), QStringLiteral("Степной"),
+         QStringLiteral("Редактирование района региона")},
+        {"33-editor-city", QStringLiteral("c643r34i004"), QStringLiteral("Город"), QStringLiteral("Заречный"),
+         QStringLiteral("Редактирование города")},
+        {"34-editor-city-district", QStringLiteral("c643r34t001i004"), QStringLiteral("Район города"),
+         QStringLiteral("Центральный"), QStringLiteral("Редактирование района города")},
+        {"35-editor-settlement", QStringLiteral("c643r34t001i004"), QStringLiteral("Поселок"), QStringLiteral("Лесной"),
+         QStringLiteral("Редактирование населенного пункта")},
+        {"36-editor-street", QStringLiteral("c643r34t001i004"), QStringLiteral("Улица"), QStringLiteral("Крылова"),
+         QStringLiteral("Редактирование улицы")},
+        {"38-editor-house", QStringLiteral("c643r34t001s0001i004"), QString(), QStringLiteral("3"),
+         QStringLiteral("Редактирование дома")},
+    };
+    for (const auto& e : editors) {
+        ModalScript editor;
+        editor.on(kBrowser, [&e](QDialog* w) {
+                  if (e.level == QStringLiteral("<<"))
+                      ClickButton(w, QStringLiteral("btBack"));
+                  else if (!e.level.isEmpty())
+                      PickLevel(w, e.level);
+                  GoTo(w, e.row);
+                  ClickButton(w, QStringLiteral("btEdit"));
+              })
+            .on(e.caption, [&e](QDialog* d) {
+                Shot(d, QLatin1String(e.picture));
+                d->reject();
+            })
+            .on(kBrowser, [](QDialog* w) { w->reject(); });
+        forms.Form_Show(AddressOf(e.start).get(), zel::VFalse);
+        ok = Finished(editor, e.picture) && ok;
+    }
+
+    // Adding a street, with the district chooser; renaming a house.
+    ModalScript adding;
+    adding.on(kBrowser, [](QDialog* w) {
+              PickLevel(w, QStringLiteral("Улица"));
+              ClickButton(w, QStringLiteral("btAdd"));
+          })
+        .on(QStringLiteral("Добавление улицы"), [](QDialog* d) {
+            Shot(d, QStringLiteral("39-editor-street-added"));
+            ClickButton(d, QStringLiteral("btAddDistrict"));
+        })
+        .on(QStringLiteral("Районы"), [](QDialog* d) {
+            Shot(d, QStringLiteral("40-district-chooser"));
+            d->reject();
+        })
+        .on(QStringLiteral("Добавление улицы"), [](QDialog* d) { d->reject(); })
+        .on(kBrowser, [](QDialog* w) { w->reject(); });
+    forms.Form_Show(AddressOf(QStringLiteral("c643r34t001i004")).get(), zel::VFalse);
+    ok = Finished(adding, "adding") && ok;
+    ModalScript renaming;
+    renaming.on(kBrowser, [](QDialog* w) {
+                GoTo(w, QStringLiteral("3"));
+                ClickButton(w, QStringLiteral("btRename"));
+            })
+        .on(QStringLiteral("Переименование дома"), [](QDialog* d) {
+            Shot(d, QStringLiteral("41-editor-house-renamed"));
+            d->reject();
+        })
+        .on(kBrowser, [](QDialog* w) { w->reject(); });
+    forms.Form_Show(AddressOf(QStringLiteral("c643r34t001s0001i004")).get(), zel::VFalse);
+    ok = Finished(renaming, "renaming") && ok;
+
+    // The marking tool on the houses of a street: the odd numbers marked.
+    ModalScript marking;
+    marking.on(kBrowser, [](QDialog* w) {
+        QAbstractItemView* grid = Child<QAbstractItemView>(w, QStringLiteral("cxvLevel"));
+        grid->setFocus();
+        QKeyEvent ctrlZ(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+        QApplication::sendEvent(grid, &ctrlZ);
+        auto* tool = w->findChild<QDialog*>(QStringLiteral("frmIndex"));
+        if (!tool || !tool->isVisible())
+            throw std::runtime_error("the marking tool did not open");
+        Child<QRadioButton>(tool, QStringLiteral("rbChoice2"))->click();
+        Child<QLineEdit>(tool, QStringLiteral("edIndex"))->setText(QStringLiteral("400011"));
+        QApplication::processEvents();
+        Shot(tool, QStringLiteral("42-house-marking"));
+        Shot(w, QStringLiteral("43-house-marking-browser"));
+        tool->reject();
+        w->reject();
+    });
+    forms.Form_Show(AddressOf(QStringLiteral("c643r34t001s0001i004")).get(), zel::VFalse);
+    ok = Finished(marking, "marking") && ok;
+
+    // Moving a street of a settlement (400 houses): to the region, refused;
+    // up to the city, shown in progress and cancelled.
+    const auto moveStreet = [](ModalScript& script) -> ModalScript& {
+        return script.on(kBrowser, [](QDialog* w) {
+            PickLevel(w, QStringLiteral("Улица"));
+            GoTo(w, QStringLiteral("Полевой"));
+            ClickButton(w, QStringLiteral("btSubordinate"));
+        });
+    };
+    ModalScript wrongLevel;
+    moveStreet(wrongLevel)
+        .on(QStringLiteral("Выбор адреса"), [](QDialog* d) {
+            PressEditorButton(d, QStringLiteral("edSettlement"), 1);
+            PressEditorButton(d, QStringLiteral("edCity"), 1);
+            ClickButton(d, QStringLiteral("BtnOk"));
+        })
+        .on(QApplication::applicationName(), [](QDialog* box) {
+            Shot(box, QStringLiteral("44-move-wrong-level"));
+            box->accept();
+        })
+        .on(QStringLiteral("Выбор адреса"), [](QDialog* d) { d->reject(); })
+        .on(kBrowser, [](QDialog* w) { w->reject(); });
+    forms.Form_Show(AddressOf(QStringLiteral("c643r34t001v001i004")).get(), zel::VFalse);
+    ok = Finished(wrongLevel, "move to a wrong level") && ok;
+    ModalScript moving;
+    moveStreet(moving)
+        .on(QStringLiteral("Выбор адреса"), [](QDialog* d) {
+            // (the city district the dialog keeps is no superior of a street)
+            PressEditorButton(d, QStringLiteral("edSettlement"), 1);
+            PressEditorButton(d, QStringLiteral("edRajon"), 1);
+            ClickButton(d, QStringLiteral("BtnOk"));
+        })
+        .on(QStringLiteral("Данные о переподчинении"), [](QDialog* d) {
+            Child<QLineEdit>(d, QStringLiteral("edNum"))->setText(QStringLiteral("15-п"));
+            Child<QLineEdit>(d, QStringLiteral("edDate"))->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+            ClickButton(d, QStringLiteral("btOk"));
+        })
+        .on(kBrowser, [](QDialog* w) { w->reject(); });
+    // The progress window comes up while the move runs (the move lets events
+    // through between elements): pictured once it shows a count and
+    // cancelled; then the message that nothing was changed.
+    bool progressSeen = false;
+    QTimer progressWatch;
+    progressWatch.setInterval(50);
+    QObject::connect(&progressWatch, &QTimer::timeout, [&progressSeen] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            auto* progress = qobject_cast<QProgressDialog*>(window);
+            if (progress && !progressSeen && progress->labelText().contains(QStringLiteral("Перенесено"))) {
+                progressSeen = true;
+                Shot(progress, QStringLiteral("45-move-in-progress"));
+                progress->cancel();
+            }
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box && box->text().startsWith(QStringLiteral("Переподчинение отменено"))) {
+                Shot(box, QStringLiteral("46-move-cancelled"));
+                box->accept();
+            }
+        }
+    });
+    progressWatch.start();
+    forms.Form_Show(AddressOf(QStringLiteral("c643r34t001v001i004")).get(), zel::VFalse);
+    ok = Finished(moving, "moving") && ok;
+    progressWatch.stop();
+    if (!progressSeen) {
+        std::fprintf(stderr, "moving: no progress window seen\n");
+        ok = false;
+    }
 
     ModalScript about;
     about.on(QStringLiteral("О программе"), [](QDialog* w) {

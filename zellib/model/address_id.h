@@ -7,6 +7,7 @@
 // e.g. c643r34t001i004. Older positional form (read, never written): at least 30
 // characters without "i", the 30th being "3", the levels at fixed positions.
 #include "address_levels.h"
+#include "chain_codes.h"
 
 #include <QString>
 
@@ -45,13 +46,6 @@ void TakeElementCodes(const AddressElements& elements, ElementCodes& codes);
 // without a code is cleared, the others keep (the flat: take again) their
 // code, and the CodeUp of region to house is set.
 void SetElementCodes(const AddressElements& elements, const ElementCodes& codes);
-
-// The code of a level in a letter-form identifier or in a chain of codes
-// (CodeUp + CodeAdr): from the first occurrence of the level letter, the
-// level's width; empty when the letter is missing.
-QStringView CodeOfLevel(QStringView chain, LevelIndex level);
-// The codes before that code in the chain; empty when the letter is missing.
-QStringView ChainAbove(QStringView chain, LevelIndex level);
 
 // adrId := the non-empty codes + "i" + serviceChar + "4" (left as it is when
 // it already holds that text).

@@ -12,6 +12,7 @@
 #include "dm_zel.h"
 #include "read_answers.h"
 #include "read_plan_memo.h"
+#include "registry_batch_writes.h"
 #include "registry_read_connection.h"
 #include "registry_transaction.h"
 
@@ -22,7 +23,10 @@
 
 namespace ZelLib {
 
-class TAdrReestr final : public zel::Dispatchable<IAdrReestr>, public IRegistryTransaction, public IRegistryReadConnection {
+class TAdrReestr final : public zel::Dispatchable<IAdrReestr>,
+                         public IRegistryTransaction,
+                         public IRegistryBatchWrites,
+                         public IRegistryReadConnection {
 public:
     TAdrReestr();
 
@@ -38,6 +42,15 @@ public:
     zel::Status get_TransactionState(enTransactionState* result) override;
     zel::Status BeginSnapshotTransaction() override;
     zel::Status LockElement(int32_t id_ElemAdr) override;
+    zel::Status MoveElement(int32_t id_ElemAdr, const QString& superiorChain, int32_t organisation,
+                            const QString& number, double date, bool withChildren, int32_t* newId, QString* newCode,
+                            int32_t* moved) override;
+    zel::Status MoveChildren(const QString& oldChain, const QString& newChain, int32_t level, int32_t organisation,
+                             const QString& number, double date, const std::vector<int32_t>& only,
+                             int32_t* moved) override;
+    zel::Status SetWaitingHook(std::function<void()> hook) override;
+    zel::Status CancelRunningCall() override;
+    void RequireTransaction() const;  // zel::ComError without an open transaction
 
     // A second connection for reads without waiting (adr_reestr_connect.cpp)
     zel::Status OpenReadConnection(zel::db::Connection* connection) override;
@@ -98,6 +111,7 @@ public:
     zel::Status UpdRajonElemAdr(int32_t id_ElemAdr, int32_t id_Rajon) override;
     zel::Status DelRajonElemAdr(int32_t id_ElemAdr) override;
     zel::Status UpdHomeZIP(int32_t idElemAdr, const QString& ZIP) override;
+    zel::Status UpdHomesZIP(std::span<const int32_t> houses, const QString& ZIP, int32_t* written) override;
     zel::Status SaveOrg(IAbstractClass* Org) override;
     zel::Status DelOrg(IAbstractClass* Org, zel::VBool* result) override;
 

@@ -1,6 +1,7 @@
-// Changing the registry one object at a time: elements with their level's
-// own data, attributes, renaming, deleting, district links, postal codes and
-// issuing organisations. The database decides what is allowed.
+// Changing the registry: elements with their level's own data, attributes,
+// renaming, deleting, district links, postal codes (of one house, or of many
+// in one call) and issuing organisations. The database decides what is
+// allowed.
 #include "adr_reestr_impl.h"
 #include "element_params.h"
 #include "field_values.h"
@@ -225,6 +226,26 @@ zel::Status TAdrReestr::UpdHomeZIP(int32_t idElemAdr, const QString& ZIP)
         proc.setValue(QStringLiteral("@id_ElemAdr"), idElemAdr);
         proc.setValue(QStringLiteral("@ZIPCode"), ZIP);
         proc.execute();
+    });
+}
+
+zel::Status TAdrReestr::UpdHomesZIP(std::span<const int32_t> houses, const QString& ZIP, int32_t* written)
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.UpdHomesZIP"));
+        *written = 0;
+        if (houses.empty())
+            return;
+        QStringList ids;
+        ids.reserve(qsizetype(houses.size()));
+        for (const int32_t id : houses)
+            ids << QString::number(id);
+        zel::db::StoredProc& proc = Fresh(dm_.adrUpdHomesZIPCode);
+        const CloseAfter closing(proc);
+        proc.setValue(QStringLiteral("@id_ElemAdrList"), ids.join(u','));
+        proc.setValue(QStringLiteral("@ZIPCode"), ZIP);
+        proc.execute();
+        *written = IntOf(proc.returnValue());
     });
 }
 

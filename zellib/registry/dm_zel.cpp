@@ -140,6 +140,9 @@ Tdm::Tdm()
       DelRajonElemAdr(ZelConnect, QStringLiteral("adrDelRajonElemAdr;1"), {{"@id_ElemAdr", "int"}}),
       adrUpdHomeZIPCode(ZelConnect, QStringLiteral("adrUpdHomeZIPCode;1"),
                         {{"@id_ElemAdr", "int"}, {"@ZIPCode", "varchar(10)"}}),
+      // The ids separated by commas: a list never cut.
+      adrUpdHomesZIPCode(ZelConnect, QStringLiteral("adrUpdHomesZIPCode;1"),
+                         {{"@id_ElemAdrList", "varchar(2147483647)"}, {"@ZIPCode", "varchar(10)"}}),
       UpdLikvChild(ZelConnect, QStringLiteral("adrUpdLikvChild;1"),
                    {{"@CodeAdr", "varchar(8)"}, {"@CodeUp", "varchar(30)"}, {"@OrgLikv", "int"},
                     {"@NumLikv", "varchar(10)"}, {"@DateLikv", "datetime"}, {"@OldDateLikv", "datetime"},
@@ -148,9 +151,18 @@ Tdm::Tdm()
                  {{"@id_elemAdr1", "int"}, {"@id_elemAdr2", "int"}, {"@TypeOper", "tinyint"}}),
       DelHistory(ZelConnect, QStringLiteral("adrDelHistory;1"),
                  {{"@id_elemAdr", "int"}, {"@id_parent", "int"}, {"@Type_Relation", "int"}}),
-      LockElemAdr(ZelConnect, QStringLiteral("adrLockElemAdr;1"), {{"@id_ElemAdr", "int"}})
+      LockElemAdr(ZelConnect, QStringLiteral("adrLockElemAdr;1"), {{"@id_ElemAdr", "int"}}),
+      MoveElemAdr(ZelConnect, QStringLiteral("adrMoveElemAdr;1"),
+                  {{"@id_ElemAdr", "int"}, {"@CodeUp", "varchar(30)"}, {"@OrgAward", "int"}, {"@NumAward", "varchar(10)"},
+                   {"@DateAward", "datetime"}, {"@WithChildren", "bit"}}),
+      MoveChildren(ZelConnect, QStringLiteral("adrMoveChildren;1"),
+                   {{"@OldCodeUp", "varchar(30)"}, {"@CodeUp", "varchar(30)"}, {"@LevelAdr", "int"}, {"@OrgAward", "int"},
+                    {"@NumAward", "varchar(10)"}, {"@DateAward", "datetime"}, {"@Ids", "varchar(4000)"}})
 {
     FindAddressByString.setTimeout(kSearchTimeout);
+    // A move runs as long as its subtree needs; the clerk may cancel it.
+    MoveElemAdr.setTimeout(0);
+    MoveChildren.setTimeout(0);
 }
 
 }  // namespace ZelLib

@@ -79,10 +79,13 @@ public:
     zel::db::StoredProc UpdRajonElemAdr;
     zel::db::StoredProc DelRajonElemAdr;
     zel::db::StoredProc adrUpdHomeZIPCode;
+    zel::db::StoredProc adrUpdHomesZIPCode;  // many houses in one call
     zel::db::StoredProc UpdLikvChild;
     zel::db::StoredProc UpdUnionEa;
     zel::db::StoredProc DelHistory;
     zel::db::StoredProc LockElemAdr;  // the row of an element, until the transaction ends
+    zel::db::StoredProc MoveElemAdr;  // an element with its subtree under another superior
+    zel::db::StoredProc MoveChildren;  // the subordinates of one level of an element, likewise
 };
 
 // Closes a component when the call that used it ends, however it ends.

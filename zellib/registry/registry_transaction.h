@@ -13,7 +13,11 @@
 #include "platform/com/status.h"
 #include "platform/com/unknown.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace ZelLib {
 
@@ -41,6 +45,34 @@ struct IRegistryTransaction : zel::IUnknown {
     // write of it waits), so that what is read of it afterwards stays as
     // read. Fails without an open transaction or for an unknown element.
     virtual zel::Status LockElement(int32_t id_ElemAdr) = 0;
+
+    // Moves an element with its living subordinates (only the element when
+    // withChildren is false) under the superior with the code chain given,
+    // liquidating the old elements by the decree (organisation 0 = none,
+    // number, date) and awarding their copies with it, in one call of the
+    // database: all of it or nothing. Under the superior it has, nothing
+    // moves and the city districts of the element and its subtree are
+    // derived again. newId: the element's id at its new place (its own when
+    // it stays); newCode: its code there; moved: how many elements moved.
+    // Fails without an open transaction.
+    virtual zel::Status MoveElement(int32_t id_ElemAdr, const QString& superiorChain, int32_t organisation,
+                                    const QString& number, double date, bool withChildren, int32_t* newId,
+                                    QString* newCode, int32_t* moved) = 0;
+    // As MoveElement for the living elements of one level (every subordinate
+    // level when level is 0; only those of the ids when some are given) that
+    // stand directly under the element with the chain oldChain, each with its
+    // subtree, under the superior with the chain newChain.
+    virtual zel::Status MoveChildren(const QString& oldChain, const QString& newChain, int32_t level,
+                                     int32_t organisation, const QString& number, double date,
+                                     const std::vector<int32_t>& only, int32_t* moved) = 0;
+    // Called about every 100 ms while a call of the service waits for the
+    // database (an empty function: none), e.g. to keep a progress window
+    // responsive; it must not throw, and a call of the service made from
+    // inside it fails. CancelRunningCall asks the server to stop the call
+    // running (it then fails as cancelled); safe from the hook or another
+    // thread, nothing happens when no call runs.
+    virtual zel::Status SetWaitingHook(std::function<void()> hook) = 0;
+    virtual zel::Status CancelRunningCall() = 0;
 
 protected:
     ~IRegistryTransaction() = default;

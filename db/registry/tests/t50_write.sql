@@ -1,7 +1,7 @@
 -- Writing: insert, update, delete with refusals, codes, duplicates, level
 -- data, attributes, organisations, districts, renaming, liquidation carried
 -- down, union and separation links.
-SELECT plan(54);
+SELECT plan(64);
 SELECT lives_ok($$SELECT * FROM zel.sp_setapprole(name1 => 'WorkGroup', name2 => 'Wq4tNo8Ld', encrypt => 'none', fcreatecookie => true)$$, 'activated');
 
 -- insert with a given code and with a code given by the database
@@ -74,6 +74,22 @@ SELECT lives_ok($$SELECT * FROM zel.adrUpdCity(id_elemadr => 3, concernment => 0
 SELECT is((SELECT count(*) FROM zel.adrGetOnlyExtCity(id_elemadr => 3)), 0::bigint, 'no city data');
 SELECT lives_ok($$SELECT * FROM zel.adrUpdHomeZIPCode(id_elemadr => 37, zipcode => '400099')$$, 'postal code');
 SELECT is((SELECT zipcode::text FROM adr.home WHERE id_elemadr = 37), '400099', 'postal code stored');
+-- the postal code of many houses in one call: all of them or none
+SELECT is((SELECT "RETURN_VALUE" FROM zel.adrUpdHomesZIPCode(id_elemadrlist => '36, 37,36,31', zipcode => '400123')), 3,
+  'every house once');
+SELECT is(ARRAY(SELECT id_elemadr || ':' || zipcode FROM adr.home WHERE id_elemadr IN (31, 32, 36, 37) ORDER BY 1),
+  '{31:400123,32:400002,36:400123,37:400123}', 'the listed houses got it, no other');
+SELECT throws_ok(format($$SELECT * FROM zel.adrUpdHomesZIPCode(id_elemadrlist => %L, zipcode => %L)$$, t.ids, t.code),
+  t.state, NULL, t.what) FROM (VALUES
+  ('31,14', '400555', '22023', 'a street among the houses refuses all'),
+  ('31,99999', '400555', '23503', 'an element that is not there refuses all'),
+  ('31', '40055', '22023', 'a partial postal code'),
+  ('31', NULL, '22023', 'no postal code'),
+  ('', '400555', '22023', 'no houses'),
+  ('31;32', '400555', '22023', 'not a list of numbers'),
+  ('31,-32', '400555', '22023', 'a negative id')
+) AS t(ids, code, state, what);
+SELECT is((SELECT count(*) FROM adr.home WHERE zipcode = '400555'), 0::bigint, 'nothing written by a refused call');
 
 -- duplicates
 SELECT is(ARRAY(SELECT "id_elemAdr" FROM zel.adrFindElemAdr(id_elemadr => 0, id_attr => 126, id_level => 70, codeup => 'c643r34t001', naim => t.n)),

@@ -7,6 +7,8 @@
 #include "zelform3/resubordination/code_chain.h"
 #include "zelform3/resubordination/move_element.h"
 
+#include <utility>
+
 namespace ZelForm3::testing {
 namespace {
 
@@ -30,33 +32,6 @@ int32_t Move(const ZelLib::IAdrReestrPtr& registry, int32_t id, int level, const
     return CarryOutMove(registry, plan, decree, std::move(progress));
 }
 
-TEST(DistrictDerivation, KeepsSuccessorsOrDropsByTheSuperiorsDistricts)
-{
-    struct Case {
-        const char* what;
-        int level;
-        std::vector<int32_t> own;
-        std::vector<DistrictLink> superior;
-        std::vector<int32_t> derived;
-    };
-    const Case cases[] = {
-        {"house: the superior's only district", 80, {6}, {{5, 0}}, {5}},
-        {"house without one: the superior's only district", 80, {}, {{5, 0}}, {5}},
-        {"house: its own district where the superior lies", 80, {6}, {{5, 0}, {6, 0}}, {6}},
-        {"house: the successor of its district", 80, {6}, {{5, 0}, {8, 6}}, {8}},
-        {"house: none of the superior's", 80, {6}, {{5, 0}, {9, 0}}, {}},
-        {"house: superior in no district", 80, {6}, {}, {}},
-        {"street: kept, replaced, dropped", 70, {5, 6, 7}, {{5, 0}, {8, 6}, {9, 0}}, {5, 8}},
-        {"street: the superior's only district", 70, {6, 7}, {{5, 0}}, {5}},
-        {"settlement: successor already among its own", 60, {5, 6}, {{5, 0}, {5, 6}, {4, 0}}, {5}},
-        {"street: superior in no district", 70, {5}, {}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(DerivedDistricts(c.level, c.own, c.superior), c.derived);
-    }
-}
-
 TEST(CodeChains, LevelsAndAllowedSuperiors)
 {
     EXPECT_EQ(LevelOfCode(QStringLiteral("c643r34t001d01s0001h0000003i004")), 80);
@@ -66,7 +41,7 @@ TEST(CodeChains, LevelsAndAllowedSuperiors)
     EXPECT_TRUE(SuperiorAllowed(70, 60));
     EXPECT_FALSE(SuperiorAllowed(70, 50)) << "a street moves under a city or settlement, never a district";
     EXPECT_FALSE(SuperiorAllowed(10, 10));
-    EXPECT_EQ(SplitLastCode(QStringLiteral("c643r34t001s0001")), std::make_pair(QStringLiteral("c643r34t001"), QStringLiteral("s0001")));
+    EXPECT_EQ(SubordinateLevels(40), (std::vector<int>{50, 60, 70})) << "a city's districts move before what lies in them";
 }
 
 class ResubordinationTest : public ReorgTest {};
@@ -147,18 +122,19 @@ TEST_F(ResubordinationTest, AFailureAtAnyPointLeavesTheDatabaseAsItWas)
         const char* fault;  // SQL run as the owner before the move
         const char* named;  // the element the refusal names, or its reason
         bool union_ = false;
-        bool terminate = false;     // the backend ended after the first element moved
-        bool revokeHouses = false;  // the houses' list refused after the first element moved
+        bool terminate = false;        // the backend ended after the first call of the move
+        bool revokeDistricts = false;  // the list of the city's districts refused after the city itself moved
     };
     const char* raise = "CREATE FUNCTION adr.test_fault() RETURNS trigger LANGUAGE plpgsql AS "
                         "$$BEGIN RAISE EXCEPTION 'test fault'; END$$;";
     const Case cases[] = {
         {"after the old element's liquidation", "CREATE TRIGGER f AFTER INSERT ON adr.elem FOR EACH ROW WHEN (NEW.naim = 'Ленина') EXECUTE FUNCTION adr.test_fault()", "«ул. Ленина»: test fault"},
-        {"after the first child", "CREATE TRIGGER f AFTER INSERT ON adr.elem FOR EACH ROW WHEN (NEW.id_level = 80 AND NEW.naim = '2') EXECUTE FUNCTION adr.test_fault()", "«д. 2»: test fault"},
-        {"during district re-linking", "CREATE TRIGGER f AFTER INSERT ON adr.elem_rajon FOR EACH ROW WHEN (NEW.id_level = 80) EXECUTE FUNCTION adr.test_fault()", "«д. 1»: test fault"},
+        // The street and its houses move in one call, named by the street.
+        {"after the first child", "CREATE TRIGGER f AFTER INSERT ON adr.elem FOR EACH ROW WHEN (NEW.id_level = 80 AND NEW.naim = '2') EXECUTE FUNCTION adr.test_fault()", "«ул. Ленина»: test fault"},
+        {"during district re-linking", "CREATE TRIGGER f AFTER INSERT ON adr.elem_rajon FOR EACH ROW WHEN (NEW.id_level = 80) EXECUTE FUNCTION adr.test_fault()", "«ул. Ленина»: test fault"},
         {"at the union link", "CREATE TRIGGER f AFTER INSERT ON adr.elem_link FOR EACH ROW WHEN (NEW.type_relation = 4) EXECUTE FUNCTION adr.test_fault()", "«ул. Продольная»: test fault", true},
         {"at commit", "CREATE CONSTRAINT TRIGGER f AFTER INSERT ON adr.elem DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION adr.test_fault()", "Изменение не сохранено: test fault"},
-        {"a list read failing mid-move", "", "список подчинённых элемента «ул. Ленина»: permission denied", false, false, true},
+        {"a list read failing mid-move", "", "список подчинённых элемента «г. Заречный»: permission denied", false, false, true},
         {"the connection lost mid-move", "", "соединение с базой данных потеряно", false, true},
     };
     for (const Case& c : cases) {
@@ -166,17 +142,20 @@ TEST_F(ResubordinationTest, AFailureAtAnyPointLeavesTheDatabaseAsItWas)
         FreshDatabase(*c.fault ? QString::fromUtf8(raise) + QString::fromUtf8(c.fault) : QString());
         const QString before = Tables();
         const QString pid = SqlText(QStringLiteral("SELECT pid FROM adr.approle_session LIMIT 1"));
-        const auto progress = [&](int moved, const QString&) {
-            if (moved != 1)
+        bool first = true;
+        const auto progress = [&](int, const QString&) {
+            if (!std::exchange(first, false))
                 return;
             if (c.terminate)
                 Sql(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
-            if (c.revokeHouses)
-                Sql(QStringLiteral("REVOKE EXECUTE ON FUNCTION zel.adrViewHome FROM zel_app"));
+            if (c.revokeDistricts)
+                Sql(QStringLiteral("REVOKE EXECUTE ON FUNCTION zel.adrViewRajon FROM zel_app"));
         };
         try {
             if (c.union_)
                 Reorganise(registry, Reorganisation::Union, {12, 13}, {14}, DecreeOf({2020, 5, 1}));
+            else if (c.revokeDistricts)  // the whole city under the country, one subordinate per call
+                Move(registry, 3, 40, QStringLiteral("c643i004"), DecreeOf({2031, 1, 1}), progress);
             else
                 Move(registry, 11, 70, kSettlement + QStringLiteral("i004"), DecreeOf({2020, 5, 1}), progress);
             ADD_FAILURE() << "the change went through";
@@ -185,6 +164,29 @@ TEST_F(ResubordinationTest, AFailureAtAnyPointLeavesTheDatabaseAsItWas)
         }
         EXPECT_EQ(Tables(), before);
     }
+}
+
+TEST_F(ResubordinationTest, AClerkStopsALongCallOnTheServer)
+{
+    // Copying the street's houses would take a minute on the server.
+    FreshDatabase(QStringLiteral(
+        "CREATE FUNCTION adr.test_slow() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM pg_sleep(60); RETURN NULL; END$$;"
+        "CREATE TRIGGER slow AFTER INSERT ON adr.home FOR EACH STATEMENT EXECUTE FUNCTION adr.test_slow()"));
+    const QString before = Tables();
+    const Decree decree = DecreeOf({2020, 5, 1});
+    int asked = 0;
+    try {
+        const MovePlan plan = PlanMove(registry, {11, 70}, SuperiorAt(registry, kSettlement + QStringLiteral("i004")), decree);
+        CarryOutMove(registry, plan, decree, {}, [&] { return ++asked == 2; });
+        ADD_FAILURE() << "the move went through";
+    } catch (const ChangeCancelled&) {
+    }
+    EXPECT_EQ(asked, 2) << "asked while the call ran, until the clerk stopped it";
+    EXPECT_EQ(Tables(), before);
+    // The service works on: the same move, not stopped, is stored.
+    Sql(QStringLiteral("DROP TRIGGER slow ON adr.home"));
+    EXPECT_NE(Move(registry, 11, 70, kSettlement + QStringLiteral("i004"), decree), 11);
+    EXPECT_NE(Tables(), before);
 }
 
 TEST_F(ResubordinationTest, OfTwoClerksMovingOneStreetOnlyOneWins)
@@ -199,14 +201,15 @@ TEST_F(ResubordinationTest, OfTwoClerksMovingOneStreetOnlyOneWins)
     EXPECT_THROW(CarryOutMove(second, secondPlan, DecreeOf({2020, 5, 2})), ChangeRefused);
     EXPECT_EQ(Tables(), afterFirst) << "nothing of the second clerk's attempt stays";
 
-    // One moves while the other readdresses a house of the same street in
-    // the middle of the move: the readdressing is stored, the move refused.
+    // One moves the whole city (one subordinate per call) while the other
+    // readdresses a house of it in the middle of the move: the readdressing
+    // is stored, the move refused.
     const QString beforeMove = Tables();
-    const int32_t street = SqlText(QStringLiteral("SELECT id_elemadr FROM adr.elem WHERE naim = 'Ленина' AND date_likv IS NULL")).toInt();
     const int32_t house = SqlText(QStringLiteral("SELECT max(id_elemadr) FROM adr.elem WHERE codeup LIKE '%v001s%' AND naim = '10'")).toInt();
     try {
-        Move(registry, street, 70, QStringLiteral("c643r34t001i004"), DecreeOf({2021, 1, 1}), [&](int moved, const QString&) {
-            if (moved != 1)
+        bool first = true;
+        Move(registry, 3, 40, QStringLiteral("c643i004"), DecreeOf({2031, 1, 1}), [&](int, const QString&) {
+            if (!std::exchange(first, false))
                 return;
             ZelLib::IObjectsClassPtr pattern = zel::create<ZelLib::Street>();
             pattern.setCodeUp(QStringLiteral("c643r34t001"));

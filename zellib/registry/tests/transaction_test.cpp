@@ -131,6 +131,30 @@ TEST_F(TransactionTest, ALockedElementWaitsForTheEndOfTheTransaction)
     zel::check(transaction->RollbackTransaction());
 }
 
+TEST_F(TransactionTest, AMoveIsOneCallInsideATransaction)
+{
+    ASSERT_TRUE(transaction);
+    int32_t newId = 0, moved = 0;
+    QString code;
+    EXPECT_TRUE(transaction->MoveElement(11, QStringLiteral("c643r34t001v001"), 0, QStringLiteral("5"), 43000, true,
+                                         &newId, &code, &moved)
+                    .failed())
+        << "only inside a transaction";
+    zel::check(transaction->BeginSnapshotTransaction());
+    zel::check(transaction->MoveChildren(QStringLiteral("c643r34t001s0001"), QStringLiteral("c643r34t001s0004"), 80, 0,
+                                         QStringLiteral("6"), 43000, {31, 32}, &moved));
+    EXPECT_EQ(moved, 2) << "only the two houses named";
+    zel::check(transaction->MoveElement(11, QStringLiteral("c643r34t001v001"), 0, QStringLiteral("5"), 43001, true, &newId,
+                                        &code, &moved));
+    EXPECT_EQ(code, QStringLiteral("s0002")) << "the next free code under the settlement";
+    EXPECT_EQ(moved, 5) << "the street and the four living houses left on it";
+    zel::check(transaction->RollbackTransaction());
+    EXPECT_EQ(admin->value(QStringLiteral("SELECT count(*) FROM adr.elem WHERE id_elemadr > 41 OR date_likv > '2017-01-01'"))
+                  .toInt32Or(-1),
+              0)
+        << "rolled back whole";
+}
+
 TEST_F(TransactionTest, OfTwoSnapshotTransactionsWritingOneElementOnlyOneIsStored)
 {
     ASSERT_TRUE(transaction);
