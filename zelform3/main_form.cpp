@@ -33,7 +33,12 @@ using zel::widgets::ErrorBox;
 using zel::widgets::InfoBox;
 
 TfrmMain::TfrmMain(ZelLib::IAdrReestrPtr registry, bool isSelect, QWidget* owner)
-    : QDialog(owner ? owner : OwnerWindow()), registry_(std::move(registry)), isSelect_(isSelect)
+    : QDialog(owner ? owner : OwnerWindow()),
+      registry_(std::move(registry)),
+      isSelect_(isSelect),
+      districtsReader_(registry_, [this](int32_t id, zel::db::CallOutcome answer) {
+          RunHandler(this, [&] { RowDistrictsRead(id, std::move(answer)); });
+      })
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Адресный Реестр"));

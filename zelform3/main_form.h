@@ -8,6 +8,7 @@
 #include "browser_start.h"
 #include "certificate_db.h"
 #include "lists/list_rows.h"
+#include "row_districts_reader.h"
 
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/recordset_model.h"
@@ -52,6 +53,8 @@ struct PathEntry {
 
 class TfrmMain final : public QDialog {
     Q_OBJECT
+    // For tests that reach the window through Zel_Forms.
+    Q_PROPERTY(bool rowDistrictsPending READ RowDistrictsPending)
 public:
     // isSelect: picking one element ("Выбор"); otherwise maintaining the
     // registry. The user's rights are read here, as the window is made.
@@ -81,6 +84,8 @@ public:
     void StartAction(BrowserAction action);
 
     zel::widgets::DataGrid* grid() const { return cxvLevel; }
+    // The districts of the current row are asked for and not shown yet.
+    bool RowDistrictsPending() const { return districtsWanted_ > 0; }
     // While the marking tool is shown: the houses it marked are blue and the
     // others plain, so that the marks stand out (liquidated ones stay red);
     // an empty function: the usual colours.
@@ -113,6 +118,10 @@ private:
     void SetColumns(int level);
     QColor RowColour(int row) const;
     void ShowRowDistricts();
+    void RowDistrictsRead(int32_t id, zel::db::CallOutcome answer);
+    std::shared_ptr<zel::db::Recordset> FetchDistricts(int32_t id);
+    void ShowDistricts(std::shared_ptr<zel::db::Recordset> districts);
+    void ClearRowDistricts();
     void UpdateCount();
     int32_t DistrictFilterRowId() const;
 
@@ -151,6 +160,10 @@ private:
     static constexpr int kRowDistrictsDelayMs = 150;
     QElapsedTimer lastMove_;
     QTimer rowDistrictsTimer_;
+    // Read without waiting, while the move paints; shown when the answer is
+    // for the row still current (its id wanted), dropped otherwise.
+    RowDistrictsReader districtsReader_;
+    int32_t districtsWanted_ = 0;
     bool printing_ = false;       // a list is being printed
     bool stopPrinting_ = false;   // "Отмена" was pressed
     bool closeAfterPrinting_ = false;

@@ -22,6 +22,19 @@ std::shared_ptr<zel::db::Recordset> RecordsetOf(const zel::ComPtr<ZelData::IReco
     return zel::db::recordsetOf(object.get());
 }
 
+// Both open with the same fields and the same values row by row.
+bool SameRows(const zel::db::Recordset* shown, const zel::db::Recordset* fresh)
+{
+    if (!shown || !fresh || !shown->isOpen() || !fresh->isOpen() || shown->fields() != fresh->fields()
+        || shown->recordCount() != fresh->recordCount())
+        return false;
+    for (int row = 0; row < fresh->recordCount(); ++row)
+        for (int field = 0; field < fresh->fieldCount(); ++field)
+            if (!(shown->at(row, field) == fresh->at(row, field)))
+                return false;
+    return true;
+}
+
 // A local copy of a district list with the row "Все районы" (no id) behind
 // the districts; none when the list has no district.
 std::shared_ptr<zel::db::Recordset> DistrictsWithAll(const zel::ComPtr<ZelData::IRecordset>& districts)
@@ -178,14 +191,16 @@ void TfrmMain::RowMoved()
     Top().id = row.id;
     Top().level = Level();
     infoDate_ = row.dateLikv == 0 ? zel::oleToday() : row.dateLikv - 1;
-    if (!paRajon->isVisible())
+    if (!paRajon->isVisible()) {
+        districtsWanted_ = 0;
         return;
+    }
     // While a key is held the rows pass by faster than their districts can
     // be fetched: those of the row where the moving stops are fetched then.
     const bool held = lastMove_.isValid() && lastMove_.elapsed() < kRowDistrictsDelayMs;
     lastMove_.restart();
     if (held) {
-        ADOr.close();
+        ClearRowDistricts();
         rowDistrictsTimer_.start();
     } else {
         rowDistrictsTimer_.stop();
@@ -197,13 +212,53 @@ void TfrmMain::ShowRowDistricts()
 {
     const int32_t id = Top().id;
     if (id <= 0) {
-        ADOr.close();
+        ClearRowDistricts();
         return;
     }
+    // Asked for now, shown when the answer comes: the move paints meanwhile.
+    districtsWanted_ = id;
+    if (!districtsReader_.request(id))
+        ShowDistricts(FetchDistricts(id));
+}
+
+void TfrmMain::RowDistrictsRead(int32_t id, zel::db::CallOutcome answer)
+{
+    if (id != districtsWanted_) {
+        // For a row already left: dropped. The row now wanted is read next,
+        // or, when that read could not go out, read here.
+        if (districtsWanted_ > 0 && !districtsReader_.busy())
+            ShowDistricts(FetchDistricts(districtsWanted_));
+        return;
+    }
+    if (auto* rows = std::get_if<zel::db::Recordset>(&answer))
+        ShowDistricts(std::make_shared<zel::db::Recordset>(std::move(*rows)));
+    else
+        ShowDistricts(FetchDistricts(id));  // through the service, which tells what fails
+}
+
+void TfrmMain::ClearRowDistricts()
+{
+    districtsWanted_ = 0;
+    // Rows passing by with a key held: the districts' grid is emptied once.
+    if (ADOr.recordset())
+        ADOr.close();
+}
+
+std::shared_ptr<zel::db::Recordset> TfrmMain::FetchDistricts(int32_t id)
+{
     ZelLib::IObjectsClassPtr element = NewElementOfLevel(Level());
     element.setid_object(id);
     registry_.GetRsRajonEA(element.get());
-    ADOr.setRecordset(RecordsetOf(registry_.rsRajonEA()));
+    return RecordsetOf(registry_.rsRajonEA());
+}
+
+void TfrmMain::ShowDistricts(std::shared_ptr<zel::db::Recordset> districts)
+{
+    districtsWanted_ = 0;
+    // Neighbouring rows often lie in the same districts: the shown list is
+    // then kept, and with it the districts' grid as painted.
+    if (!SameRows(ADOr.recordset().get(), districts.get()))
+        ADOr.setRecordset(std::move(districts));
 }
 
 void TfrmMain::UpdateCount()

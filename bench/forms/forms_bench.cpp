@@ -211,21 +211,26 @@ int Run(const Options& options)
     Report("\"Далее >>\" to the houses of a street", next, 100);
     Report("\"<< Назад\" to the streets of the city", back, 100);
     // One row down the streets: after a pause the districts of the new row
-    // are fetched at once; with a key held they wait for the moving to stop.
-    // The screen gets what the move changed: the two rows, their marks in
-    // the row indicator and the districts.
+    // are asked for at once and shown when the server's answer comes; with a
+    // key held they wait for the moving to stop. The screen gets what the
+    // move changed: the two rows and their marks in the row indicator while
+    // the answer is on its way, then the districts; the figure ends when
+    // they are painted.
     browser.grid()->setCurrentIndex(browser.grid()->model()->index(0, 0));
     const auto move = [&] {
         const QModelIndex current = browser.grid()->currentIndex();
         browser.grid()->setCurrentIndex(current.sibling(current.row() + 1, current.column()));
     };
+    const auto moveAndShow = [&] {
+        move();
+        PaintWhatChanged();
+        while (browser.RowDistrictsPending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        PaintWhatChanged();
+    };
     const auto pause = [] { QTest::qWait(200); };
     const auto keyHeld = [] { QTest::qWait(30); };
-    Report("moving one row after a pause (districts fetched)", Measure(runs, [&] {
-               move();
-               PaintWhatChanged();
-           }, pause),
-           5);
+    Report("moving one row after a pause (districts fetched)", Measure(runs, moveAndShow, pause), 5);
     Report("moving one row, a key held (districts wait)", Measure(runs, [&] {
                move();
                PaintWhatChanged();
@@ -233,8 +238,7 @@ int Run(const Options& options)
            5);
     Report("  the same without painting", Measure(runs, move, keyHeld), 5);
     Report("  after a pause, the whole list repainted", Measure(runs, [&] {
-               move();
-               PaintWhatChanged();
+               moveAndShow();
                Paint(browser);
            }, pause),
            0);

@@ -107,14 +107,13 @@ Outcome awaitResult(PGconn* conn, const Deadline& deadline)
     return Outcome::Done;
 }
 
-// Sends what is queued and reads every result of the call: the first error
-// result, otherwise the last result with rows.
-Outcome collect(PGconn* conn, const Deadline& deadline, detail::ResultPtr* kept, detail::ResultPtr* error)
+// Sends what is queued.
+Outcome flushAll(PGconn* conn, const Deadline& deadline)
 {
     for (;;) {
         const int flushed = PQflush(conn);
         if (flushed == 0)
-            break;
+            return Outcome::Done;
         if (flushed < 0)
             return Outcome::Broken;
         if (Outcome o = waitSocket(conn, POLLIN | POLLOUT, deadline); o != Outcome::Done)
@@ -122,6 +121,14 @@ Outcome collect(PGconn* conn, const Deadline& deadline, detail::ResultPtr* kept,
         if (!PQconsumeInput(conn))
             return Outcome::Broken;
     }
+}
+
+// Sends what is queued and reads every result of the call: the first error
+// result, otherwise the last result with rows.
+Outcome collect(PGconn* conn, const Deadline& deadline, detail::ResultPtr* kept, detail::ResultPtr* error)
+{
+    if (Outcome o = flushAll(conn, deadline); o != Outcome::Done)
+        return o;
     for (;;) {
         if (Outcome o = awaitResult(conn, deadline); o != Outcome::Done)
             return o;
@@ -276,6 +283,7 @@ void Connection::drop() noexcept
     }
     conn_.reset();
     prepared_.clear();
+    callOut_ = false;
 }
 
 int64_t Connection::roundTrips()
@@ -362,6 +370,9 @@ pg_conn* Connection::connected()
         throw *loss_;
     if (!conn_)
         throw DbError(QStringLiteral("The connection is closed"), QString::fromLatin1(sqlstate::NotConnected));
+    if (callOut_)
+        throw DbError(QStringLiteral("A call sent earlier still waits for its answer on this connection"),
+                      QString::fromLatin1(sqlstate::NotRun));
     return conn_.get();
 }
 
@@ -516,6 +527,48 @@ std::vector<CallOutcome> Connection::runPipelined(std::span<const PipelinedCall>
     if (!PQexitPipelineMode(conn))
         lost(lossMessage(conn, nullptr), QString::fromLatin1(sqlstate::ConnectionLost));
     return outcomes;
+}
+
+void Connection::sendCall(const PipelinedCall& call)
+{
+    const PreparedStatement& statement = prepared(call.sql, int(call.values.size()));
+    PGconn* conn = connected();
+    const WireValues wire(call.values);
+    checkSent(PQsendQueryPrepared(conn, statement.name.constData(), wire.count(), wire.pointers.data(),
+                                  wire.lengths.data(), statement.parameterFormats.data(), statement.resultFormat));
+    g_statements.fetch_add(1, std::memory_order_relaxed);
+    g_roundTrips.fetch_add(1, std::memory_order_relaxed);
+    if (flushAll(conn, deadlineAfter(kDefaultCommandTimeout)) != Outcome::Done)
+        lost(lossMessage(conn, nullptr), QString::fromLatin1(sqlstate::ConnectionLost));
+    callOut_ = true;
+}
+
+std::optional<CallOutcome> Connection::takeAnswer()
+{
+    if (!callOut_)
+        return std::nullopt;
+    PGconn* conn = conn_.get();
+    if (PQconsumeInput(conn) && PQisBusy(conn))
+        return std::nullopt;
+    callOut_ = false;
+    // The answer is in (or the connection broke): reading it waits no more.
+    detail::ResultPtr kept;
+    detail::ResultPtr error;
+    const Outcome outcome = collect(conn, deadlineAfter(kDefaultCommandTimeout), &kept, &error);
+    if (outcome != Outcome::Done || PQstatus(conn) == CONNECTION_BAD) {
+        DbError failure(lossMessage(conn, error.get()), QString::fromLatin1(sqlstate::ConnectionLost));
+        drop();
+        loss_.emplace(failure);
+        return failure;
+    }
+    if (error)
+        return DbError(detail::errorMessage(error.get()), detail::errorState(error.get()));
+    return kept ? detail::readResult(kept.get()) : Recordset(QList<Field>{});
+}
+
+int Connection::socket() const
+{
+    return conn_ ? PQsocket(conn_.get()) : -1;
 }
 
 Recordset Connection::finish(int timeoutSeconds)

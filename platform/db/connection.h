@@ -112,6 +112,18 @@ public:
     // a DbError with the state sqlstate::NotRun.
     std::vector<CallOutcome> runPipelined(std::span<const PipelinedCall> calls, int timeoutSeconds);
 
+    // A call whose answer the program does not wait for (async_call.h):
+    // sendCall() sends it (its statement prepared once per connection, as
+    // for runPrepared()) and returns; once the socket has brought the answer,
+    // takeAnswer() hands it over: the rows, or the error the call met (a
+    // connection that broke is left closed, as with run()). nullopt while the
+    // answer is still on its way. While a call is out every other call on the
+    // connection fails with DbErrorKind::NotRun.
+    void sendCall(const PipelinedCall& call);
+    bool callOut() const { return callOut_; }
+    std::optional<CallOutcome> takeAnswer();
+    int socket() const;  // -1 when closed
+
     // Called about every 100 ms on the calling thread while a single call
     // waits for its answer (not for batches), e.g. to keep a window
     // responsive and let the user stop the call with cancelRunningCall().
@@ -162,6 +174,7 @@ private:
     std::unordered_map<QByteArray, PreparedStatement> prepared_;  // statement -> how it is sent on this connection
     std::optional<DbError> loss_;
     int commandTimeout_ = kDefaultCommandTimeout;
+    bool callOut_ = false;  // sent with sendCall(), its answer not taken yet
 };
 
 }  // namespace zel::db

@@ -5,8 +5,11 @@
 #include "platform/com/ole_date.h"
 
 #include <QMenu>
+#include <QRegularExpression>
 #include <QtTest/QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace ZelForm3;
 using namespace ZelForm3::testing;
@@ -25,6 +28,13 @@ void PickLevel(QDialog* w, const QString& level)
 {
     QComboBox* box = Combo(w, "cbLevel");
     box->setCurrentIndex(box->findText(level));
+}
+
+// The districts of the current row once the browser has shown them.
+QStringList RowDistricts(QDialog* w)
+{
+    QTest::qWaitFor([&] { return !w->property("rowDistrictsPending").toBool(); }, 5000);
+    return Column(w, QStringLiteral("Район"), "dxDBGrid1");
 }
 
 QStringList BackMenu(QDialog* w)
@@ -209,7 +219,7 @@ TEST_F(FormsTest, TheDistrictFilterNarrowsTheStreetsOfACity)
         shown = filter->currentText();
         all = Column(w, kName);
         GoTo(w, kName, QStringLiteral("Ленина"));
-        rowDistricts = Column(w, QStringLiteral("Район"), "dxDBGrid1");
+        rowDistricts = RowDistricts(w);
         // Rows passing by fast (a key held): the districts wait for the last one.
         GoTo(w, kName, QStringLiteral("Мира"));
         GoTo(w, kName, QStringLiteral("Продольная"));
@@ -231,6 +241,66 @@ TEST_F(FormsTest, TheDistrictFilterNarrowsTheStreetsOfACity)
     EXPECT_EQ(stopped, QStringList{QStringLiteral("Северный")}) << "those of 1-я Продольная";
     EXPECT_TRUE(north.contains(QStringLiteral("Ленина")));
     EXPECT_FALSE(north.contains(QStringLiteral("Мира"))) << north.join(u',').toStdString();
+}
+
+// Stepping row by row with pauses: the districts shown are those of the
+// row reached, downwards as upwards; the answer for a row left before it
+// came is not shown.
+TEST_F(FormsTest, EachRowShowsItsOwnDistricts)
+{
+    QStringList down;
+    QStringList up;
+    bool askedWithoutWaiting = false;
+    QStringList beforeTheAnswer;
+    QStringList leftBeforeTheAnswer;
+    QStringList afterTheLeftRowsAnswer;
+    QStringList whereItStopped;
+    ModalScript script;
+    script.on(kBrowser, [&](QDialog* w) {
+        PickLevel(w, QStringLiteral("Улица"));
+        QAbstractItemView* grid = Grid(w);
+        const int rows = grid->model()->rowCount();
+        const auto visit = [&](int row, QStringList* seen) {
+            QTest::qWait(200);
+            grid->setCurrentIndex(grid->model()->index(row, 0));
+            *seen << Current(w, kName) + u'=' + RowDistricts(w).join(u',');
+        };
+        for (int row = 0; row < rows; ++row)
+            visit(row, &down);
+        for (int row = rows - 1; row >= 0; --row)
+            visit(row, &up);
+
+        // Ленина (two districts), then at once Мира: Ленина's answer comes
+        // for a row already left.
+        QTest::qWait(200);
+        GoTo(w, kName, QStringLiteral("Садовая"));
+        RowDistricts(w);
+        QTest::qWait(200);
+        GoTo(w, kName, QStringLiteral("Ленина"));
+        askedWithoutWaiting = w->property("rowDistrictsPending").toBool();
+        beforeTheAnswer = Column(w, QStringLiteral("Район"), "dxDBGrid1");
+        GoTo(w, kName, QStringLiteral("Мира"));
+        leftBeforeTheAnswer = Column(w, QStringLiteral("Район"), "dxDBGrid1");
+        QTest::qWait(100);  // Ленина's answer is in, the districts of Мира still wait
+        afterTheLeftRowsAnswer = Column(w, QStringLiteral("Район"), "dxDBGrid1");
+        QTest::qWait(200);
+        whereItStopped = RowDistricts(w);
+        w->reject();
+    });
+    Browse(script, AddressOf(QStringLiteral("c643r34t001i004")), false);
+    std::reverse(up.begin(), up.end());
+    EXPECT_EQ(down, up);
+    EXPECT_TRUE(down.contains(QStringLiteral("Ленина=Северный,Центральный"))) << down.join(u' ').toStdString();
+    EXPECT_TRUE(down.contains(QStringLiteral("Продольная=Северный"))) << down.join(u' ').toStdString();
+    const auto districtsOf = [&](const QString& street) {
+        return down.filter(QRegularExpression(u'^' + street + u'=')).value(0).section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+    };
+    ASSERT_NE(districtsOf(QStringLiteral("Садовая")), districtsOf(QStringLiteral("Ленина")));
+    EXPECT_TRUE(askedWithoutWaiting) << "the move waited for the districts";
+    EXPECT_EQ(beforeTheAnswer, districtsOf(QStringLiteral("Садовая"))) << "shown before the answer came";
+    EXPECT_EQ(leftBeforeTheAnswer, QStringList());
+    EXPECT_EQ(afterTheLeftRowsAnswer, QStringList()) << "Ленина's districts shown on Мира";
+    EXPECT_EQ(whereItStopped, districtsOf(QStringLiteral("Мира")));
 }
 
 TEST_F(FormsTest, TheChosenElementComesBackAsTheIdentifierOfItsAddress)

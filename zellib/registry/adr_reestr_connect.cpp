@@ -60,17 +60,27 @@ bool TAdrReestr::OpenConnection(const QString& connectString)
     }
 }
 
+namespace {
+
+// Activates the application role of the settings on the procedure's
+// connection; the cookie that releases it.
+zel::Variant SetAppRole(zel::db::StoredProc& proc)
+{
+    const AppRoleSettings role = ReadAppRoleSettings();
+    proc.setValue(QStringLiteral("@name1"), role.name);
+    proc.setValue(QStringLiteral("@name2"), role.password);
+    proc.setValue(QStringLiteral("@encrypt"), QStringLiteral("none"));
+    proc.setValue(QStringLiteral("@fCreateCookie"), zel::Variant::fromBool(true));
+    proc.execute();
+    return proc.value(QStringLiteral("@cookie"));
+}
+
+}  // namespace
+
 void TAdrReestr::ActivateAppRole()
 {
-    zel::db::StoredProc& proc = dm_.ADOStoredProc1;
-    const AppRoleSettings role = ReadAppRoleSettings();
     try {
-        proc.setValue(QStringLiteral("@name1"), role.name);
-        proc.setValue(QStringLiteral("@name2"), role.password);
-        proc.setValue(QStringLiteral("@encrypt"), QStringLiteral("none"));
-        proc.setValue(QStringLiteral("@fCreateCookie"), zel::Variant::fromBool(true));
-        proc.execute();
-        cookie_ = proc.value(QStringLiteral("@cookie"));
+        cookie_ = SetAppRole(dm_.ADOStoredProc1);
     } catch (const zel::db::DbError& e) {
         // A connection that broke or a call that timed out says so; any
         // refusal of the server is the role's, and its reason stays out of
@@ -81,6 +91,37 @@ void TAdrReestr::ActivateAppRole()
             KeepError(kRoleNotActive);
         dm_.ZelConnect.close();
     }
+}
+
+zel::Status TAdrReestr::OpenReadConnection(zel::db::Connection* connection)
+{
+    return zel::guarded([&] {
+        Log(QStringLiteral("TAdrReestr.OpenReadConnection"));
+        if (!Connected())
+            throw zel::db::DbError(QStringLiteral("The registry is not connected"),
+                                   QString::fromLatin1(zel::db::sqlstate::NotConnected));
+        connection->open(connectString_);
+        try {
+            // The role lives as long as the connection.
+            zel::db::StoredProc setRole = NewSetAppRole(*connection);
+            SetAppRole(setRole);
+        } catch (const zel::db::DbError& e) {
+            connection->close();
+            // As for the service's own connection: the server's reason may quote the role.
+            if (e.connectionGone() || e.kind() == zel::db::DbErrorKind::Cancelled)
+                throw;
+            throw zel::db::DbError(kRoleNotActive);
+        }
+    });
+}
+
+zel::Status TAdrReestr::RajonEACall(int32_t id_ElemAdr, zel::db::PipelinedCall* call)
+{
+    return zel::guarded([&] {
+        zel::db::StoredProc& proc = dm_.ViewRajonEA;
+        proc.setValue(QStringLiteral("@id_ElemAdr"), id_ElemAdr);
+        *call = proc.pendingCall();
+    });
 }
 
 void TAdrReestr::CheckVersion()

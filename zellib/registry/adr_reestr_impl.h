@@ -13,6 +13,7 @@
 #include "read_answers.h"
 #include "read_plan_memo.h"
 #include "registry_batch_writes.h"
+#include "registry_read_connection.h"
 #include "registry_transaction.h"
 
 #include "zellib/model/adr_out_parts.h"
@@ -22,7 +23,10 @@
 
 namespace ZelLib {
 
-class TAdrReestr final : public zel::Dispatchable<IAdrReestr>, public IRegistryTransaction, public IRegistryBatchWrites {
+class TAdrReestr final : public zel::Dispatchable<IAdrReestr>,
+                         public IRegistryTransaction,
+                         public IRegistryBatchWrites,
+                         public IRegistryReadConnection {
 public:
     TAdrReestr();
 
@@ -47,6 +51,10 @@ public:
     zel::Status SetWaitingHook(std::function<void()> hook) override;
     zel::Status CancelRunningCall() override;
     void RequireTransaction() const;  // zel::ComError without an open transaction
+
+    // A second connection for reads without waiting (adr_reestr_connect.cpp)
+    zel::Status OpenReadConnection(zel::db::Connection* connection) override;
+    zel::Status RajonEACall(int32_t id_ElemAdr, zel::db::PipelinedCall* call) override;
 
     // Connection and state (adr_reestr_impl.cpp, adr_reestr_connect.cpp)
     zel::Status Run(const QString& AdrConnectString, zel::VBool* result) override;

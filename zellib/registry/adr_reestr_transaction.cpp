@@ -19,6 +19,11 @@ zel::Status TAdrReestr::QueryInterface(const zel::Guid& iid, void** out)
         AddRef();
         return zel::Status::ok();
     }
+    if (out && iid == IRegistryReadConnection::IID) {
+        *out = static_cast<IRegistryReadConnection*>(this);
+        AddRef();
+        return zel::Status::ok();
+    }
     return Dispatchable::QueryInterface(iid, out);
 }
 

@@ -6,10 +6,15 @@ constexpr auto InOut = zel::db::ParamDirection::InputOutput;
 constexpr int kSearchTimeout = 300;  // seconds; the free-text search may take long
 }  // namespace
 
+zel::db::StoredProc NewSetAppRole(zel::db::Connection& connection)
+{
+    return zel::db::StoredProc(connection, QStringLiteral("sp_setapprole;1"),
+                               {{"@name1", "char(9)"}, {"@name2", "char(9)"}, {"@encrypt", "varchar(10)"},
+                                {"@fCreateCookie", "bit"}, {"@cookie", "varbinary(50)", InOut}});
+}
+
 Tdm::Tdm()
-    : ADOStoredProc1(ZelConnect, QStringLiteral("sp_setapprole;1"),
-                     {{"@name1", "char(9)"}, {"@name2", "char(9)"}, {"@encrypt", "varchar(10)"},
-                      {"@fCreateCookie", "bit"}, {"@cookie", "varbinary(50)", InOut}}),
+    : ADOStoredProc1(NewSetAppRole(ZelConnect)),
       ADOStoredProc2(ZelConnect, QStringLiteral("sp_unsetapprole"), {{"@cookie", "varbinary(50)"}}),
       getServiceChar(ZelConnect, QStringLiteral("adrGetServiceChar;1"),
                      {{"@ServiceChar", "varchar(2)", InOut}, {"@Version", "varchar(5)", InOut}}),

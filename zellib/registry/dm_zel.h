@@ -7,6 +7,9 @@
 
 namespace ZelLib {
 
+// sp_setapprole on a connection: the service's own, or a second one it opens.
+zel::db::StoredProc NewSetAppRole(zel::db::Connection& connection);
+
 class Tdm {
 public:
     Tdm();

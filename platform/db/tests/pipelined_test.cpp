@@ -18,15 +18,7 @@ protected:
         ServerTest::SetUp();
         if (IsSkipped())
             return;
-        // Fails for a negative id, sleeps for id 1000, ends the session for id 2000.
-        sql(R"(CREATE FUNCTION zel.get_elem(id integer DEFAULT NULL)
-               RETURNS TABLE("RETURN_VALUE" integer, "Naim" text) LANGUAGE plpgsql AS $$
-               BEGIN
-                 IF id < 0 THEN RAISE EXCEPTION 'Элемент % не найден', id USING ERRCODE = '23503'; END IF;
-                 IF id = 1000 THEN PERFORM pg_sleep(30); END IF;
-                 IF id = 2000 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF;
-                 RETURN QUERY SELECT 1, 'улица ' || id;
-               END $$)");
+        createGetElem();
         sql(R"(CREATE FUNCTION zel.started(id integer DEFAULT NULL)
                RETURNS TABLE("At" text) LANGUAGE sql AS $$ SELECT now()::text || ' ' || id $$)");
         sql(R"(CREATE FUNCTION zel.get_attr(id integer DEFAULT NULL, kol integer DEFAULT NULL)
