@@ -89,6 +89,11 @@ protected:
 
 private:
     void applySort();
+    // The place of each record's value of a column among the distinct
+    // values in ascending order (equal values share it); made once per
+    // column and recordset.
+    const std::vector<int>& ranksOf(int column);
+    void dropPreparedValues();
     void applyFilter(bool narrowing);
     // Re-arranges the shown rows, keeping the views' current rows on their records.
     void relayout(const std::function<void()>& arrange);
@@ -101,6 +106,7 @@ private:
     bool ordered_ = false;     // sorted or filtered: rows go through order_
     QHash<int, QString> filters_;                  // column -> text, lower case
     mutable QHash<int, std::vector<QString>> filterTexts_;  // column -> lower-case text of each record
+    QHash<int, std::vector<int>> ranks_;                     // column -> rank of each record
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     double viewingDate_ = 0;
