@@ -242,22 +242,27 @@ void RecordsetModel::applyFilter(bool narrowing)
     }
     const int count = recordset_->recordCount();
     struct Test {
-        const std::vector<QString>* texts;
+        const FilterTexts* texts;
         QString wanted;
     };
     std::vector<Test> tests;
     for (auto f = filters_.cbegin(); f != filters_.cend(); ++f) {
-        std::vector<QString>& texts = filterTexts_[f.key()];
-        if (texts.size() != size_t(count)) {
-            texts.resize(size_t(count));
-            for (int r = 0; r < count; ++r)
-                texts[size_t(r)] = filterText(r, f.key()).toLower();
+        FilterTexts& texts = filterTexts_[f.key()];
+        if (texts.ends.size() != size_t(count)) {
+            texts.chars.clear();
+            texts.ends.clear();
+            texts.ends.reserve(size_t(count));
+            for (int r = 0; r < count; ++r) {
+                texts.chars += filterText(r, f.key()).toLower();
+                texts.ends.push_back(texts.chars.size());
+            }
+            texts.chars.squeeze();
         }
         tests.push_back({&texts, f.value()});
     }
     const auto shown = [&](int record) {
         return std::all_of(tests.begin(), tests.end(),
-                           [record](const Test& t) { return (*t.texts)[size_t(record)].contains(t.wanted); });
+                           [record](const Test& t) { return t.texts->of(record).contains(t.wanted); });
     };
     std::vector<int> rows;
     if (narrowing) {
