@@ -41,6 +41,24 @@ double dateOf(const zel::Variant& value)
     return date;
 }
 
+// The place of each key among the distinct keys in ascending order.
+template <class Key, class Less>
+std::vector<int> ranksOfKeys(const std::vector<Key>& keys, const Less& less)
+{
+    std::vector<int> ascending(keys.size());
+    for (size_t i = 0; i < ascending.size(); ++i)
+        ascending[i] = int(i);
+    std::sort(ascending.begin(), ascending.end(), [&](int a, int b) { return less(keys[size_t(a)], keys[size_t(b)]); });
+    std::vector<int> ranks(keys.size(), 0);
+    int current = 0;
+    for (size_t i = 1; i < ascending.size(); ++i) {
+        if (less(keys[size_t(ascending[i - 1])], keys[size_t(ascending[i])]))
+            ++current;
+        ranks[size_t(ascending[i])] = current;
+    }
+    return ranks;
+}
+
 }  // namespace
 
 QString MotiveText(int motive)
@@ -302,20 +320,6 @@ const std::vector<int>& RecordsetModel::ranksOf(int column)
     const size_t count = size_t(recordset_->recordCount());
     if (ranks.size() == count)
         return ranks;
-    std::vector<int> ascending(count);
-    for (size_t r = 0; r < count; ++r)
-        ascending[r] = int(r);
-    // Sorts the records by their keys and numbers the distinct keys.
-    const auto rank = [&](const auto& keys, const auto& less) {
-        std::sort(ascending.begin(), ascending.end(), [&](int a, int b) { return less(keys[size_t(a)], keys[size_t(b)]); });
-        ranks.assign(count, 0);
-        int current = 0;
-        for (size_t i = 1; i < count; ++i) {
-            if (less(keys[size_t(ascending[i - 1])], keys[size_t(ascending[i])]))
-                ++current;
-            ranks[size_t(ascending[i])] = current;
-        }
-    };
     const int field = fieldOfColumn_.value(column, -1);
     if (columns_[column].kind == ColumnKind::Number && field >= 0) {
         // Empty values first, as an empty text sorts first.
@@ -326,15 +330,29 @@ const std::vector<int>& RecordsetModel::ranksOf(int column)
             if (!v.isNull() && !v.isEmpty() && v.toDouble(&number).succeeded() && !std::isnan(number))
                 keys[r] = {true, number};
         }
-        rank(keys, std::less<>());
+        ranks = ranksOfKeys(keys, std::less<>());
         return ranks;
     }
-    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+    // Lists repeat their texts (names, streets, types): each distinct text
+    // gets its collation key once.
+    QHash<QString, int> distinct;
+    std::vector<int> textOf(count);
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(count);
+    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+    for (size_t r = 0; r < count; ++r) {
+        const QString text = displayText(int(r), column);
+        auto it = distinct.constFind(text);
+        if (it == distinct.cend()) {
+            it = distinct.insert(text, int(keys.size()));
+            keys.push_back(collator.sortKey(text));
+        }
+        textOf[r] = it.value();
+    }
+    const std::vector<int> textRanks =
+        ranksOfKeys(keys, [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
+    ranks.resize(count);
     for (size_t r = 0; r < count; ++r)
-        keys.push_back(collator.sortKey(displayText(int(r), column)));
-    rank(keys, [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
+        ranks[r] = textRanks[size_t(textOf[r])];
     return ranks;
 }
 
