@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "certdesk/about_box.h"
+#include "certdesk/address_choice.h"
 #include "certdesk/books/books.h"
 #include "certdesk/district_list.h"
 #include "certdesk/settings_window.h"
@@ -455,19 +456,10 @@ void MainWindow::openSettings()
 void MainWindow::chooseFilterAddress()
 {
     try {
-        const ZelLib::IZelVisioPtr visio = zel::create<ZelLib::ZelVisio>();
-        visio.setAdrReestr(session_.reestr().get());
-        visio.setIsStyleXP(zel::toVBool(session_.settings().styleXP));
         const ZelLib::IAddressPtr address = filterAddress_ ? filterAddress_ : zel::create<ZelLib::Address>();
         if (address.AdrId().trimmed().isEmpty())
             address.setAdrId(session_.settings().defAdr);
-        const zel::Variant today = zel::Variant::fromDate(zel::oleToday());
-        session_.reestr().setDateAdr(today);
-        session_.reestr().GetAddress(address.get(), zel::VFalse);
-        visio.setDateAdr(today);
-        visio.setAddress(address.get());
-        visio.setMaxLevel(ZelLib::levHome);
-        if (visio.DlgAddress(zel::VTrue)) {
+        if (chooseAddress(session_.reestr(), address, session_.settings().styleXP, true)) {
             filterAddress_ = address;
             address_->setText(address.GetFormatAddress(session_.settings().adrType, session_.settings().defSepar,
                                                        ZelLib::fmtFull));

@@ -1,7 +1,8 @@
 #include "settings_window.h"
 
+#include "certdesk/address_choice.h"
+
 #include "platform/com/class_registry.h"
-#include "platform/com/ole_date.h"
 #include "platform/widgets/button_edit.h"
 #include "platform/widgets/look.h"
 #include "platform/widgets/message_boxes.h"
@@ -204,18 +205,9 @@ void SettingsWindow::showExample()
 
 ZelLib::IAddressPtr SettingsWindow::dialogAddress(const QString& adrId, bool showLikv)
 {
-    const ZelLib::IZelVisioPtr visio = zel::create<ZelLib::ZelVisio>();
-    visio.setAdrReestr(session_.reestr().get());
-    visio.setIsStyleXP(zel::toVBool(styleXP_->isChecked()));
     const ZelLib::IAddressPtr address = zel::create<ZelLib::Address>();
     address.setAdrId(adrId);
-    const zel::Variant today = zel::Variant::fromDate(zel::oleToday());
-    session_.reestr().setDateAdr(today);
-    session_.reestr().GetAddress(address.get(), zel::VFalse);
-    visio.setDateAdr(today);
-    visio.setAddress(address.get());
-    visio.setMaxLevel(ZelLib::levHome);
-    return visio.DlgAddress(zel::toVBool(showLikv)) ? address : ZelLib::IAddressPtr();
+    return chooseAddress(session_.reestr(), address, styleXP_->isChecked(), showLikv) ? address : ZelLib::IAddressPtr();
 }
 
 void SettingsWindow::chooseStartAddress()

@@ -46,58 +46,77 @@ private:
     QStringList keys_;
 };
 
+// Which writing stores a value: after a login, from the settings window, or both.
+enum Writer { ByLogin = 1, ByFormat = 2 };
+
+struct TextSetting {
+    const char16_t* name;
+    QString SprSettings::*field;
+    int writers;
+};
+
+struct FlagSetting {
+    const char16_t* name;
+    bool SprSettings::*field;
+    int writers;
+};
+
+// Every value under Spr; each is read with the default of SprSettings as its fallback.
+constexpr TextSetting kTexts[] = {
+    {u"ServerName", &SprSettings::serverName, ByLogin},
+    {u"DBName", &SprSettings::dbName, ByLogin},
+    {u"AdrServerName", &SprSettings::adrServerName, ByLogin},
+    {u"AdrDBName", &SprSettings::adrDbName, ByLogin},
+    {u"DefAdr", &SprSettings::defAdr, ByFormat},
+    {u"DefSepar", &SprSettings::defSepar, ByFormat},
+    {u"AdrType", &SprSettings::adrType, ByFormat},
+    {u"AdrType_spr", &SprSettings::adrTypeSpr, ByFormat},
+    {u"AdrType_uved", &SprSettings::adrTypeUved, ByFormat},
+    {u"AdrType_pril", &SprSettings::adrTypePril, ByFormat},
+    {u"City", &SprSettings::city, ByFormat},
+    {u"MapServerName", &SprSettings::mapServerName, ByFormat},
+    {u"MapDbName", &SprSettings::mapDbName, ByFormat},
+    {u"MapFile", &SprSettings::mapFile, ByFormat},
+};
+
+constexpr FlagSetting kFlags[] = {
+    {u"StyleXP", &SprSettings::styleXP, ByLogin | ByFormat},
+    {u"IsDetailShow", &SprSettings::detailShow, ByLogin},
+    {u"OAsp", &SprSettings::oaSp, ByFormat},
+};
+
+void writeSettings(const SprSettings& s, Writer writer)
+{
+    SprKey key;
+    for (const TextSetting& t : kTexts)
+        if (t.writers & writer)
+            key.write(QString::fromUtf16(t.name), s.*t.field);
+    for (const FlagSetting& f : kFlags)
+        if (f.writers & writer)
+            key.write(QString::fromUtf16(f.name), s.*f.field);
+}
+
 }  // namespace
 
 SprSettings readSprSettings()
 {
     const SprKey key;
     SprSettings s;
-    s.serverName = key.text(QStringLiteral("ServerName"), s.serverName);
-    s.dbName = key.text(QStringLiteral("DBName"), s.dbName);
-    s.adrServerName = key.text(QStringLiteral("AdrServerName"), s.adrServerName);
-    s.adrDbName = key.text(QStringLiteral("AdrDBName"), s.adrDbName);
-    s.styleXP = key.flag(QStringLiteral("StyleXP"), s.styleXP);
-    s.detailShow = key.flag(QStringLiteral("IsDetailShow"), s.detailShow);
-    s.defAdr = key.text(QStringLiteral("DefAdr"), s.defAdr);
-    s.defSepar = key.text(QStringLiteral("DefSepar"), s.defSepar);
-    s.adrType = key.text(QStringLiteral("AdrType"), s.adrType);
-    s.adrTypeSpr = key.text(QStringLiteral("AdrType_spr"), s.adrTypeSpr);
-    s.adrTypeUved = key.text(QStringLiteral("AdrType_uved"), s.adrTypeUved);
-    s.adrTypePril = key.text(QStringLiteral("AdrType_pril"), s.adrTypePril);
-    s.city = key.text(QStringLiteral("City"), s.city);
-    s.mapServerName = key.text(QStringLiteral("MapServerName"), {});
-    s.mapDbName = key.text(QStringLiteral("MapDbName"), {});
-    s.mapFile = key.text(QStringLiteral("MapFile"), {});
-    s.oaSp = key.flag(QStringLiteral("OAsp"), s.oaSp);
+    for (const TextSetting& t : kTexts)
+        s.*t.field = key.text(QString::fromUtf16(t.name), s.*t.field);
+    for (const FlagSetting& f : kFlags)
+        s.*f.field = key.flag(QString::fromUtf16(f.name), s.*f.field);
     return s;
 }
 
 void writeLoginSettings(const SprSettings& s)
 {
-    SprKey key;
-    key.write(QStringLiteral("ServerName"), s.serverName);
-    key.write(QStringLiteral("DBName"), s.dbName);
-    key.write(QStringLiteral("AdrServerName"), s.adrServerName);
-    key.write(QStringLiteral("AdrDBName"), s.adrDbName);
-    key.write(QStringLiteral("StyleXP"), s.styleXP);
-    key.write(QStringLiteral("IsDetailShow"), s.detailShow);
+    writeSettings(s, ByLogin);
 }
 
 void writeFormatSettings(const SprSettings& s)
 {
-    SprKey key;
-    key.write(QStringLiteral("DefAdr"), s.defAdr);
-    key.write(QStringLiteral("DefSepar"), s.defSepar);
-    key.write(QStringLiteral("AdrType"), s.adrType);
-    key.write(QStringLiteral("AdrType_spr"), s.adrTypeSpr);
-    key.write(QStringLiteral("AdrType_uved"), s.adrTypeUved);
-    key.write(QStringLiteral("AdrType_pril"), s.adrTypePril);
-    key.write(QStringLiteral("City"), s.city);
-    key.write(QStringLiteral("StyleXP"), s.styleXP);
-    key.write(QStringLiteral("OAsp"), s.oaSp);
-    key.write(QStringLiteral("MapServerName"), s.mapServerName);
-    key.write(QStringLiteral("MapDbName"), s.mapDbName);
-    key.write(QStringLiteral("MapFile"), s.mapFile);
+    writeSettings(s, ByFormat);
 }
 
 DeskLogin readDeskLogin()

@@ -92,22 +92,25 @@ QByteArray unescapedBytes(const char* raw)
     return QByteArray(reinterpret_cast<const char*>(bytes.get()), qsizetype(length));
 }
 
-Variant valueOf(const Field& field, const char* raw, int length)
+// A value in its text form appended to its column.
+void appendText(RecordsetColumn& column, const Field& field, const char* raw, int length)
 {
     const QByteArrayView text(raw, length);
     switch (field.type) {
-    case VarType::Bytes: return Variant::fromBytes(unescapedBytes(raw));
-    case VarType::Bool: return Variant::fromBool(text == "t");
-    case VarType::I2: return Variant::fromI2(integerOf<int16_t>(raw, length));
-    case VarType::I4: return Variant(integerOf<int32_t>(raw, length));
-    case VarType::I8: return Variant::fromI8(integerOf<int64_t>(raw, length));
-    case VarType::R8: return Variant(realOf(text));
+    case VarType::Bytes: column.append(Variant::fromBytes(unescapedBytes(raw))); return;
+    case VarType::Bool: column.appendInteger(text == "t" ? VTrue : VFalse); return;
+    case VarType::I2: column.appendInteger(integerOf<int16_t>(raw, length)); return;
+    case VarType::I4: column.appendInteger(integerOf<int32_t>(raw, length)); return;
+    case VarType::I8: column.appendInteger(integerOf<int64_t>(raw, length)); return;
+    case VarType::R8: column.appendReal(realOf(text)); return;
     case VarType::Date:
-        if (auto date = parseTimestamp(text))
-            return Variant::fromDate(*date);
+        if (auto date = parseTimestamp(text)) {
+            column.appendReal(*date);
+            return;
+        }
         throw DbError(QStringLiteral("The value %1 of column %2 is not a date this program can hold")
                           .arg(QString::fromUtf8(raw, length), field.name));
-    default: return Variant(QString::fromUtf8(raw, length));
+    default: column.appendUtf8(text); return;
     }
 }
 
@@ -141,32 +144,38 @@ Recordset readResult(const PGresult* result)
     const int rows = PQntuples(result);
     QList<Field> fields;
     fields.reserve(columns);
-    std::vector<Oid> binaryTypes(columns, InvalidOid);  // per column read in binary form: its type
+    std::vector<Oid> binaryTypes(size_t(columns), InvalidOid);  // per column read in binary form: its type
     for (int c = 0; c < columns; ++c) {
         const Oid oid = PQftype(result, c);
         fields.append(Field{columnName(PQfname(result, c)), typeOf(oid), sizeOf(oid, PQfmod(result, c))});
         if (PQfformat(result, c) == 1) {
             if (!readsBinary(oid))
                 throw DbError(QStringLiteral("Column %1 came in a binary form this program cannot read").arg(fields.back().name));
-            binaryTypes[c] = oid;
+            binaryTypes[size_t(c)] = oid;
         }
     }
-    QList<Row> data;
-    data.reserve(rows);
+    std::vector<RecordsetColumn> data;
+    data.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        RecordsetColumn& column = data.emplace_back(fields[c].type);
+        size_t chars = 0;  // a text's UTF-16 units are at most its UTF-8 bytes
+        if (fields[c].type == VarType::Text)
+            for (int r = 0; r < rows; ++r)
+                chars += size_t(PQgetlength(result, r, c));
+        column.reserve(rows, chars);
+    }
     for (int r = 0; r < rows; ++r) {
-        Row row;
-        row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
+            RecordsetColumn& column = data[size_t(c)];
             if (PQgetisnull(result, r, c))
-                row.append(Variant::null());
-            else if (binaryTypes[c] != InvalidOid)
-                row.append(binaryValue(binaryTypes[c], fields[c].name, PQgetvalue(result, r, c), PQgetlength(result, r, c)));
+                column.appendNull();
+            else if (binaryTypes[size_t(c)] != InvalidOid)
+                column.append(binaryValue(binaryTypes[size_t(c)], fields[c].name, PQgetvalue(result, r, c), PQgetlength(result, r, c)));
             else
-                row.append(valueOf(fields[c], PQgetvalue(result, r, c), PQgetlength(result, r, c)));
+                appendText(column, fields[c], PQgetvalue(result, r, c), PQgetlength(result, r, c));
         }
-        data.append(std::move(row));
     }
-    return Recordset::fromResult(std::move(fields), std::move(data));
+    return Recordset::fromColumns(std::move(fields), std::move(data));
 }
 
 }  // namespace zel::db::detail

@@ -72,26 +72,36 @@ Status convert(const Variant& value, VarType type, Variant* out)
     }
 }
 
-bool matches(const Variant& cell, const Variant& wanted, VarType type, LocateOptions options)
+std::vector<detail::RecordsetColumn> emptyColumns(const QList<Field>& fields)
+{
+    std::vector<detail::RecordsetColumn> columns;
+    columns.reserve(size_t(fields.size()));
+    for (const Field& f : fields)
+        columns.emplace_back(f.type);
+    return columns;
+}
+
+bool matches(const detail::RecordsetColumn& column, int row, const Variant& wanted, VarType type, LocateOptions options)
 {
     if (wanted.isNull() || wanted.isEmpty())
-        return cell.isNull();
-    if (cell.isNull())
+        return column.isNull(row);
+    if (column.isNull(row))
         return false;
     if (type == VarType::Text) {
         QString text;
         if (wanted.toText(&text).failed())
             return false;
         const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-        return options.partialKey ? cell.text().startsWith(text, cs) : cell.text().compare(text, cs) == 0;
+        const QStringView cell = column.textView(row);
+        return options.partialKey ? cell.startsWith(text, cs) : cell.compare(text, cs) == 0;
     }
     Variant key;
-    return convert(wanted, type, &key).succeeded() && key == cell;
+    return convert(wanted, type, &key).succeeded() && key == column.value(row);
 }
 
 }  // namespace
 
-Recordset::Recordset(QList<Field> fields) : open_(true), fields_(std::move(fields))
+Recordset::Recordset(QList<Field> fields) : open_(true), fields_(std::move(fields)), columns_(emptyColumns(fields_))
 {
     QSet<QString> seen;
     for (const Field& f : fields_) {
@@ -106,10 +116,34 @@ Recordset::Recordset(QList<Field> fields) : open_(true), fields_(std::move(field
 
 Recordset Recordset::fromResult(QList<Field> fields, QList<Row> rows)
 {
+    std::vector<detail::RecordsetColumn> columns = emptyColumns(fields);
+    for (detail::RecordsetColumn& column : columns)
+        column.reserve(int(rows.size()));
+    for (const Row& row : rows) {
+        if (row.size() != fields.size())
+            throw DbError(QStringLiteral("%1 values for a row of %2 fields").arg(row.size()).arg(fields.size()));
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            Variant value;
+            if (Status s = convert(row[f], fields[f].type, &value); s.failed())
+                throw DbError(QStringLiteral("Field %1: %2").arg(fields[f].name, s.message()));
+            columns[size_t(f)].append(value);
+        }
+    }
+    return fromColumns(std::move(fields), std::move(columns));
+}
+
+Recordset Recordset::fromColumns(QList<Field> fields, std::vector<detail::RecordsetColumn> columns)
+{
+    if (columns.size() != size_t(fields.size()))
+        throw DbError(QStringLiteral("%1 columns for %2 fields").arg(columns.size()).arg(fields.size()));
     Recordset r;
     r.open_ = true;
     r.fields_ = std::move(fields);
-    r.rows_ = std::move(rows);
+    r.columns_ = std::move(columns);
+    r.rows_ = r.columns_.empty() ? 0 : r.columns_.front().size();
+    for (const detail::RecordsetColumn& column : r.columns_)
+        if (column.size() != r.rows_)
+            throw DbError(QStringLiteral("The columns of a recordset differ in length"));
     r.pos_ = 0;
     return r;
 }
@@ -118,7 +152,8 @@ void Recordset::close()
 {
     open_ = false;
     fields_.clear();
-    rows_.clear();
+    columns_.clear();
+    rows_ = 0;
     pos_ = -1;
 }
 
@@ -135,19 +170,19 @@ int Recordset::fieldIndex(const QString& name) const
 int Recordset::recordCount() const
 {
     checkOpen();
-    return int(rows_.size());
+    return rows_;
 }
 
 bool Recordset::bof() const
 {
     checkOpen();
-    return rows_.isEmpty() || pos_ < 0;
+    return rows_ == 0 || pos_ < 0;
 }
 
 bool Recordset::eof() const
 {
     checkOpen();
-    return rows_.isEmpty() || pos_ >= rows_.size();
+    return rows_ == 0 || pos_ >= rows_;
 }
 
 void Recordset::moveFirst()
@@ -159,7 +194,7 @@ void Recordset::moveFirst()
 void Recordset::moveLast()
 {
     checkOpen();
-    pos_ = int(rows_.size()) - 1;
+    pos_ = rows_ - 1;
 }
 
 void Recordset::moveNext()
@@ -182,17 +217,17 @@ void Recordset::move(int rows)
     if ((rows > 0 && eof()) || (rows < 0 && bof()))
         throw DbError(QStringLiteral("Cannot move %1 rows from BOF or EOF").arg(rows));
     const qint64 target = qint64(pos_) + rows;
-    pos_ = int(std::clamp<qint64>(target, -1, rows_.size()));
+    pos_ = int(std::clamp<qint64>(target, -1, rows_));
 }
 
 int Recordset::absolutePosition() const
 {
     checkOpen();
-    if (rows_.isEmpty())
+    if (rows_ == 0)
         return PosUnknown;
     if (pos_ < 0)
         return PosBOF;
-    if (pos_ >= rows_.size())
+    if (pos_ >= rows_)
         return PosEOF;
     return pos_ + 1;
 }
@@ -200,8 +235,8 @@ int Recordset::absolutePosition() const
 void Recordset::setAbsolutePosition(int position)
 {
     checkOpen();
-    if (position < 1 || position > rows_.size())
-        throw DbError(QStringLiteral("Row %1 does not exist (the recordset has %2)").arg(position).arg(rows_.size()));
+    if (position < 1 || position > rows_)
+        throw DbError(QStringLiteral("Row %1 does not exist (the recordset has %2)").arg(position).arg(rows_));
     pos_ = position - 1;
 }
 
@@ -214,20 +249,20 @@ int Recordset::currentRow() const
 Variant Recordset::value(int field) const
 {
     checkCurrent();
-    return rows_[pos_][checkedField(field)];
+    return at(pos_, checkedField(field));
 }
 
 Variant Recordset::value(const QString& field) const
 {
     checkCurrent();
-    return rows_[pos_][checkedField(field)];
+    return at(pos_, checkedField(field));
 }
 
 void Recordset::setValue(int field, const Variant& value)
 {
     checkCurrent();
     const int f = checkedField(field);
-    rows_[pos_][f] = converted(f, value);
+    columns_[size_t(f)].set(pos_, converted(f, value));
 }
 
 void Recordset::setValue(const QString& field, const Variant& value)
@@ -239,8 +274,8 @@ bool Recordset::locate(const QString& field, const Variant& value, LocateOptions
 {
     checkOpen();
     const int f = checkedField(field);
-    for (int row = 0; row < rows_.size(); ++row) {
-        if (matches(rows_[row][f], value, fields_[f].type, options)) {
+    for (int row = 0; row < rows_; ++row) {
+        if (matches(columns_[size_t(f)], row, value, fields_[f].type, options)) {
             pos_ = row;
             return true;
         }
@@ -251,9 +286,11 @@ bool Recordset::locate(const QString& field, const Variant& value, LocateOptions
 void Recordset::deleteCurrent()
 {
     checkCurrent();
-    rows_.removeAt(pos_);
-    if (pos_ >= rows_.size())
-        pos_ = int(rows_.size()) - 1;
+    for (detail::RecordsetColumn& column : columns_)
+        column.remove(pos_);
+    --rows_;
+    if (pos_ >= rows_)
+        pos_ = rows_ - 1;
 }
 
 void Recordset::append(const Row& values)
@@ -261,12 +298,14 @@ void Recordset::append(const Row& values)
     checkOpen();
     if (values.size() > fields_.size())
         throw DbError(QStringLiteral("%1 values for a row of %2 fields").arg(values.size()).arg(fields_.size()));
-    Row row;
+    Row row;  // converted first: a value that does not convert leaves the recordset as it was
     row.reserve(fields_.size());
     for (int f = 0; f < fields_.size(); ++f)
         row.append(f < values.size() ? converted(f, values[f]) : Variant::null());
-    rows_.append(std::move(row));
-    pos_ = int(rows_.size()) - 1;
+    for (int f = 0; f < fields_.size(); ++f)
+        columns_[size_t(f)].append(row[f]);
+    ++rows_;
+    pos_ = rows_ - 1;
 }
 
 void Recordset::checkOpen() const

@@ -1,6 +1,7 @@
 #pragma once
 // A client-side recordset: the columns and every row of a result held in
-// memory, with a current row. Reading a result gives one positioned on its
+// memory (column by column, compactly: see recordset_column.h), with a
+// current row. Reading a result gives one positioned on its
 // first row, with the row count known at once. The same class serves as the
 // in-memory dataset of the dialogs and forms: rows can be appended, changed
 // and deleted locally (nothing goes back to the server).
@@ -9,9 +10,13 @@
 // recordset is at both. Reading or writing a value needs a current row.
 // Failures throw DbError.
 #include "platform/com/variant.h"
+#include "platform/db/recordset_column.h"
 
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+#include <vector>
 
 namespace zel::db {
 
@@ -44,6 +49,8 @@ public:
     // Rows as read from the server: names are taken as they come (a result
     // may repeat a name; lookups find the first). Positioned on the first row.
     static Recordset fromResult(QList<Field> fields, QList<Row> rows);
+    // The same from columns already filled, one per field, of equal length.
+    static Recordset fromColumns(QList<Field> fields, std::vector<detail::RecordsetColumn> columns);
 
     bool isOpen() const { return open_; }
     void close();  // drops fields and rows
@@ -70,8 +77,12 @@ public:
     void setValue(int field, const Variant& value);
     void setValue(const QString& field, const Variant& value);
 
-    // Direct access without the cursor (item models).
-    const Variant& at(int row, int field) const { return rows_.at(row).at(field); }
+    // Direct access without the cursor (item models); the value is made on
+    // each call. textAt() gives a text field's text without a copy (empty
+    // for Null and for other fields), valid until the recordset changes.
+    Variant at(int row, int field) const { return columns_[size_t(field)].value(row); }
+    bool isNullAt(int row, int field) const { return columns_[size_t(field)].isNull(row); }
+    QStringView textAt(int row, int field) const { return columns_[size_t(field)].textView(row); }
 
     // Makes the first row whose field matches the value current; a miss
     // leaves the position as it was.
@@ -90,8 +101,9 @@ private:
 
     bool open_ = false;
     QList<Field> fields_;
-    QList<Row> rows_;
-    int pos_ = -1;  // -1 = BOF, rows_.size() = EOF
+    std::vector<detail::RecordsetColumn> columns_;  // one per field
+    int rows_ = 0;
+    int pos_ = -1;  // -1 = BOF, rows_ = EOF
 };
 
 }  // namespace zel::db

@@ -2,6 +2,7 @@
 
 #include "data_grid.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -12,15 +13,20 @@ FilterRow::FilterRow(DataGrid* grid, QWidget* parent) : QWidget(parent), grid_(g
 {
     setObjectName(QStringLiteral("filterRow"));
     QHeaderView* header = grid_->horizontalHeader();
-    connect(header, &QHeaderView::sectionResized, this, &FilterRow::place);
-    connect(header, &QHeaderView::sectionMoved, this, &FilterRow::place);
-    connect(header, &QHeaderView::geometriesChanged, this, &FilterRow::place);
+    connect(header, &QHeaderView::sectionResized, this, &FilterRow::placeSoon);
+    connect(header, &QHeaderView::sectionMoved, this, &FilterRow::placeSoon);
+    connect(header, &QHeaderView::sectionCountChanged, this, &FilterRow::placeSoon);
+    connect(header, &QHeaderView::geometriesChanged, this, &FilterRow::placeSoon);
+    connect(grid_->verticalHeader(), &QHeaderView::geometriesChanged, this, &FilterRow::placeSoon);
     connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FilterRow::place);
     connect(grid_->model(), &QAbstractItemModel::modelReset, this, [this] {
         if (fields_.size() != size_t(grid_->model()->columnCount()))
             rebuild();
         place();
     });
+    // The header's place in the grid moves with the grid's frame, style and row indicator.
+    grid_->installEventFilter(this);
+    header->installEventFilter(this);
     rebuild();
     setFixedHeight(QLineEdit().sizeHint().height());
 }
@@ -59,14 +65,37 @@ void FilterRow::resizeEvent(QResizeEvent* event)
     place();
 }
 
-// Each field over its column: the grid's frame and row indicator first, then
-// the column's place in the scrolled header.
+bool FilterRow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::StyleChange:
+    case QEvent::LayoutRequest: placeSoon(); break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FilterRow::placeSoon()
+{
+    if (placing_)
+        return;
+    placing_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        placing_ = false;
+        place();
+    }, Qt::QueuedConnection);
+}
+
+// Each field over its column: where the header stands in this row, then the
+// column's place in the scrolled header, cut to what the header shows.
 void FilterRow::place()
 {
     const QHeaderView* header = grid_->horizontalHeader();
-    const int left = grid_->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x() + grid_->frameWidth()
-                     + (grid_->verticalHeader()->isVisible() ? grid_->verticalHeader()->width() : 0);
-    const int right = left + header->width();
+    const int left = header->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
+    const int right = left + header->viewport()->width();
     for (size_t c = 0; c < fields_.size(); ++c) {
         QLineEdit* field = fields_[c];
         const int x = left + header->sectionViewportPosition(int(c));

@@ -23,13 +23,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
+    // Places the fields once the grid has settled (many changes come in one go).
+    void placeSoon();
     void place();
 
     DataGrid* grid_;
     std::vector<QLineEdit*> fields_;
+    bool placing_ = false;  // a placement is waiting in the event queue
 };
 
 }  // namespace zel::widgets

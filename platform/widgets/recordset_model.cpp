@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zel::widgets {
 namespace {
@@ -40,6 +41,24 @@ double dateOf(const zel::Variant& value)
     return date;
 }
 
+// The place of each key among the distinct keys in ascending order.
+template <class Key, class Less>
+std::vector<int> ranksOfKeys(const std::vector<Key>& keys, const Less& less)
+{
+    std::vector<int> ascending(keys.size());
+    for (size_t i = 0; i < ascending.size(); ++i)
+        ascending[i] = int(i);
+    std::sort(ascending.begin(), ascending.end(), [&](int a, int b) { return less(keys[size_t(a)], keys[size_t(b)]); });
+    std::vector<int> ranks(keys.size(), 0);
+    int current = 0;
+    for (size_t i = 1; i < ascending.size(); ++i) {
+        if (less(keys[size_t(ascending[i - 1])], keys[size_t(ascending[i])]))
+            ++current;
+        ranks[size_t(ascending[i])] = current;
+    }
+    return ranks;
+}
+
 }  // namespace
 
 QString MotiveText(int motive)
@@ -63,7 +82,7 @@ void RecordsetModel::setColumns(QList<GridColumn> columns)
     columns_ = std::move(columns);
     sortColumn_ = -1;
     filters_.clear();
-    filterTexts_.clear();
+    dropPreparedValues();
     sorted_.clear();
     order_.clear();
     ordered_ = false;
@@ -91,7 +110,7 @@ void RecordsetModel::setRecordset(std::shared_ptr<zel::db::Recordset> recordset)
     for (const GridColumn& c : columns_)
         fieldOfColumn_.append(recordset_ ? recordset_->fieldIndex(c.field) : -1);
     likvField_ = recordset_ ? recordset_->fieldIndex(QStringLiteral("DateLikv")) : -1;
-    filterTexts_.clear();
+    dropPreparedValues();
     applySort();
     applyFilter(false);
     endResetModel();
@@ -206,9 +225,15 @@ void RecordsetModel::setColumnFilter(int column, const QString& text)
     relayout([&] { applyFilter(narrowing); });
 }
 
-void RecordsetModel::rowChanged(int row)
+void RecordsetModel::dropPreparedValues()
 {
     filterTexts_.clear();
+    ranks_.clear();
+}
+
+void RecordsetModel::rowChanged(int row)
+{
+    dropPreparedValues();
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
@@ -235,22 +260,27 @@ void RecordsetModel::applyFilter(bool narrowing)
     }
     const int count = recordset_->recordCount();
     struct Test {
-        const std::vector<QString>* texts;
+        const FilterTexts* texts;
         QString wanted;
     };
     std::vector<Test> tests;
     for (auto f = filters_.cbegin(); f != filters_.cend(); ++f) {
-        std::vector<QString>& texts = filterTexts_[f.key()];
-        if (texts.size() != size_t(count)) {
-            texts.resize(size_t(count));
-            for (int r = 0; r < count; ++r)
-                texts[size_t(r)] = filterText(r, f.key()).toLower();
+        FilterTexts& texts = filterTexts_[f.key()];
+        if (texts.ends.size() != size_t(count)) {
+            texts.chars.clear();
+            texts.ends.clear();
+            texts.ends.reserve(size_t(count));
+            for (int r = 0; r < count; ++r) {
+                texts.chars += filterText(r, f.key()).toLower();
+                texts.ends.push_back(texts.chars.size());
+            }
+            texts.chars.squeeze();
         }
         tests.push_back({&texts, f.value()});
     }
     const auto shown = [&](int record) {
         return std::all_of(tests.begin(), tests.end(),
-                           [record](const Test& t) { return (*t.texts)[size_t(record)].contains(t.wanted); });
+                           [record](const Test& t) { return t.texts->of(record).contains(t.wanted); });
     };
     std::vector<int> rows;
     if (narrowing) {
@@ -267,41 +297,63 @@ void RecordsetModel::applyFilter(bool narrowing)
 }
 
 // Sorting by the display text in the Russian collation, as the database
-// sorts its lists; equal texts keep the recordset's order.
+// sorts its lists, number columns by value; equal values keep the
+// recordset's order either way.
 void RecordsetModel::applySort()
 {
     sorted_.clear();
     if (!recordset_ || sortColumn_ < 0)
         return;
-    const int count = recordset_->recordCount();
-    sorted_.resize(size_t(count));
-    for (int r = 0; r < count; ++r)
-        sorted_[size_t(r)] = r;
-    const bool ascending = sortOrder_ == Qt::AscendingOrder;
-    const int field = fieldOfColumn_.value(sortColumn_, -1);
-    if (columns_[sortColumn_].kind == ColumnKind::Number && field >= 0) {
+    const std::vector<int>& ranks = ranksOf(sortColumn_);
+    sorted_.resize(ranks.size());
+    for (size_t r = 0; r < sorted_.size(); ++r)
+        sorted_[r] = int(r);
+    if (sortOrder_ == Qt::AscendingOrder)
+        std::stable_sort(sorted_.begin(), sorted_.end(), [&](int a, int b) { return ranks[size_t(a)] < ranks[size_t(b)]; });
+    else
+        std::stable_sort(sorted_.begin(), sorted_.end(), [&](int a, int b) { return ranks[size_t(a)] > ranks[size_t(b)]; });
+}
+
+const std::vector<int>& RecordsetModel::ranksOf(int column)
+{
+    std::vector<int>& ranks = ranks_[column];
+    const size_t count = size_t(recordset_->recordCount());
+    if (ranks.size() == count)
+        return ranks;
+    const int field = fieldOfColumn_.value(column, -1);
+    if (columns_[column].kind == ColumnKind::Number && field >= 0) {
         // Empty values first, as an empty text sorts first.
-        std::vector<double> numbers(static_cast<size_t>(count));
-        std::vector<bool> empty(static_cast<size_t>(count));
-        for (int r = 0; r < count; ++r) {
-            const zel::Variant& v = recordset_->at(r, field);
-            empty[size_t(r)] = v.isNull() || v.isEmpty() || v.toDouble(&numbers[size_t(r)]).failed();
+        std::vector<std::pair<bool, double>> keys(count, {false, 0.0});
+        for (size_t r = 0; r < count; ++r) {
+            double number = 0;
+            const zel::Variant v = recordset_->at(int(r), field);
+            if (!v.isNull() && !v.isEmpty() && v.toDouble(&number).succeeded() && !std::isnan(number))
+                keys[r] = {true, number};
         }
-        std::stable_sort(sorted_.begin(), sorted_.end(), [&](int a, int b) {
-            const auto key = [&](int r) { return std::pair(!empty[size_t(r)], empty[size_t(r)] ? 0.0 : numbers[size_t(r)]); };
-            return ascending ? key(a) < key(b) : key(b) < key(a);
-        });
-        return;
+        ranks = ranksOfKeys(keys, std::less<>());
+        return ranks;
     }
-    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+    // Lists repeat their texts (names, streets, types): each distinct text
+    // gets its collation key once.
+    QHash<QString, int> distinct;
+    std::vector<int> textOf(count);
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(count));
-    for (int r = 0; r < count; ++r)
-        keys.push_back(collator.sortKey(displayText(r, sortColumn_)));
-    std::stable_sort(sorted_.begin(), sorted_.end(), [&](int a, int b) {
-        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
-        return ascending ? c < 0 : c > 0;
-    });
+    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+    for (size_t r = 0; r < count; ++r) {
+        const QString text = displayText(int(r), column);
+        auto it = distinct.constFind(text);
+        if (it == distinct.cend()) {
+            it = distinct.insert(text, int(keys.size()));
+            keys.push_back(collator.sortKey(text));
+        }
+        textOf[r] = it.value();
+    }
+    const std::vector<int> textRanks =
+        ranksOfKeys(keys, [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
+    ranks.resize(count);
+    for (size_t r = 0; r < count; ++r)
+        ranks[r] = textRanks[size_t(textOf[r])];
+    return ranks;
 }
 
 zel::Variant RecordsetModel::value(int row, const QString& field) const

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <memory>
@@ -89,6 +90,11 @@ protected:
 
 private:
     void applySort();
+    // The place of each record's value of a column among the distinct
+    // values in ascending order (equal values share it); made once per
+    // column and recordset.
+    const std::vector<int>& ranksOf(int column);
+    void dropPreparedValues();
     void applyFilter(bool narrowing);
     // Re-arranges the shown rows, keeping the views' current rows on their records.
     void relayout(const std::function<void()>& arrange);
@@ -100,7 +106,18 @@ private:
     std::vector<int> order_;   // record of each shown row, when ordered_
     bool ordered_ = false;     // sorted or filtered: rows go through order_
     QHash<int, QString> filters_;                  // column -> text, lower case
-    mutable QHash<int, std::vector<QString>> filterTexts_;  // column -> lower-case text of each record
+    // The lower-case texts a column's filter looks in, one after the other.
+    struct FilterTexts {
+        QString chars;
+        std::vector<qsizetype> ends;  // where each record's text ends in chars
+        QStringView of(int record) const
+        {
+            const qsizetype start = record == 0 ? 0 : ends[size_t(record) - 1];
+            return QStringView(chars).sliced(start, ends[size_t(record)] - start);
+        }
+    };
+    QHash<int, FilterTexts> filterTexts_;  // column -> its texts, made on the first filter
+    QHash<int, std::vector<int>> ranks_;                     // column -> rank of each record
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     double viewingDate_ = 0;

@@ -74,6 +74,50 @@ TEST_F(ConnectionTest, ColumnsAreTypedByTheServersTypes)
     EXPECT_TRUE(std::isnan(rs.value(u"nan"_qs).real()));
 }
 
+TEST_F(ConnectionTest, ManyRowsOfMixedColumnsReadBackCellByCell)
+{
+    // Every fifth row Null everywhere; texts of growing length in Cyrillic,
+    // empty ones, and one long text in the middle.
+    Recordset rs = connection.execute(QStringLiteral(
+        "SELECT CASE WHEN i % 5 <> 0 THEN i END AS n, "
+        "CASE WHEN i % 5 <> 0 THEN repeat('Ёж', i % 7) END AS t, "
+        "CASE WHEN i % 5 <> 0 THEN i % 2 = 0 END AS flag, "
+        "CASE WHEN i % 5 <> 0 THEN DATE '2024-01-01' + i END AS dt, "
+        "CASE WHEN i = 1001 THEN repeat('щ', 1000000) WHEN i % 5 <> 0 THEN 'x' || i END AS tail "
+        "FROM generate_series(1, 3000) AS i ORDER BY i"));
+    ASSERT_EQ(rs.recordCount(), 3000);
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const int i = r + 1;
+        SCOPED_TRACE(i);
+        if (i % 5 == 0) {
+            for (int f = 0; f < rs.fieldCount(); ++f)
+                ASSERT_TRUE(rs.at(r, f).isNull()) << f;
+            continue;
+        }
+        ASSERT_EQ(rs.at(r, 0), Variant(int32_t(i)));
+        ASSERT_EQ(rs.textAt(r, 1), QStringLiteral("Ёж").repeated(i % 7));
+        ASSERT_FALSE(rs.isNullAt(r, 1)) << "an empty text is not Null";
+        ASSERT_EQ(rs.at(r, 2), Variant::fromBool(i % 2 == 0));
+        ASSERT_EQ(rs.at(r, 3), Variant::fromDate(45292 + i));
+        ASSERT_EQ(rs.at(r, 4), Variant(i == 1001 ? QString(1000000, u'щ') : u"x"_qs + QString::number(i)));
+    }
+    // A change after reading stays in its cell.
+    rs.setAbsolutePosition(2);
+    rs.setValue(1, Variant(u"Другой, более длинный текст"));
+    EXPECT_EQ(rs.at(1, 1), Variant(u"Другой, более длинный текст"));
+    EXPECT_EQ(rs.at(2, 1), Variant(u"ЁжЁжЁж"));
+
+    // A wide result: 400 columns.
+    QStringList columns;
+    for (int c = 0; c < 400; ++c)
+        columns.append(QStringLiteral("'т%1' AS c%1").arg(c));
+    Recordset wide = connection.execute(u"SELECT "_qs + columns.join(u", ") + u" FROM generate_series(1, 50)"_qs);
+    ASSERT_EQ(wide.fieldCount(), 400);
+    ASSERT_EQ(wide.recordCount(), 50);
+    EXPECT_EQ(wide.at(49, 399), Variant(u"т399"));
+    EXPECT_EQ(wide.value(u"C17"_qs), Variant(u"т17"));
+}
+
 TEST_F(ConnectionTest, BoundValuesArriveUnchanged)
 {
     const Variant values[] = {Variant(int32_t(-7)), Variant::fromBool(true), Variant::fromDate(45292.5), Variant(0.1),

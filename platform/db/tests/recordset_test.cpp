@@ -175,3 +175,79 @@ TEST(Recordset, InMemoryFieldsNeedDistinctNames)
     EXPECT_THROW(Recordset({{"Naim", VarType::Text, 0}, {"NAIM", VarType::Text, 0}}), DbError);
     EXPECT_THROW(Recordset({{"", VarType::I4, 0}}), DbError);
 }
+
+TEST(Recordset, EveryTypeKeepsItsValuesNullsAndNeighboursThroughChanges)
+{
+    // One column per type; the rows hold a value, Null, an edge value.
+    const struct {
+        const char* name;
+        VarType type;
+        Variant values[3];
+        Variant changed;  // written into the first row afterwards
+    } columns[] = {
+        {"i2", VarType::I2, {Variant::fromI2(-32768), Variant::null(), Variant::fromI2(32767)}, Variant::fromI2(5)},
+        {"i4", VarType::I4, {Variant(int32_t(-2147483647 - 1)), Variant::null(), Variant(int32_t(0))}, Variant(int32_t(9))},
+        {"i8", VarType::I8, {Variant::fromI8(INT64_MIN), Variant::null(), Variant::fromI8(INT64_MAX)}, Variant::fromI8(-1)},
+        {"r8", VarType::R8, {Variant(-0.1), Variant::null(), Variant(1e308)}, Variant(2.5)},
+        {"flag", VarType::Bool, {Variant::fromBool(true), Variant::null(), Variant::fromBool(false)}, Variant::fromBool(false)},
+        {"since", VarType::Date, {Variant::fromDate(45292.75), Variant::null(), Variant::fromDate(-657434)}, Variant::fromDate(1)},
+        {"naim", VarType::Text, {Variant(u"ул. Ёлочная, д. 7"), Variant::null(), Variant(u"")}, Variant(u"Щ")},
+        {"doc", VarType::Bytes, {Variant::fromBytes(QByteArray("\0\xff\x01", 3)), Variant::null(), Variant::fromBytes({})},
+         Variant::fromBytes("x")},
+    };
+    QList<Field> fields;
+    QList<Row> rows(3);
+    for (const auto& c : columns) {
+        fields.append({QString::fromLatin1(c.name), c.type, 0});
+        for (int r = 0; r < 3; ++r)
+            rows[r].append(c.values[r]);
+    }
+    Recordset rs = Recordset::fromResult(fields, rows);
+    const auto expectRows = [&](const std::vector<int>& originals, const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(rs.recordCount(), int(originals.size()));
+        for (int f = 0; f < int(std::size(columns)); ++f)
+            for (int r = 0; r < rs.recordCount(); ++r) {
+                SCOPED_TRACE(std::string(columns[f].name) + " row " + std::to_string(r));
+                EXPECT_EQ(rs.at(r, f), columns[f].values[originals[size_t(r)]]);
+                EXPECT_EQ(rs.isNullAt(r, f), columns[f].values[originals[size_t(r)]].isNull());
+            }
+    };
+    expectRows({0, 1, 2}, "as read");
+    EXPECT_EQ(rs.textAt(0, 6), u"ул. Ёлочная, д. 7");
+    EXPECT_TRUE(rs.textAt(1, 6).isEmpty());
+    EXPECT_TRUE(rs.textAt(0, 0).isEmpty()) << "a number has no text of its own";
+
+    // Changes in the middle row: a value, Null again, then the value once more.
+    rs.setAbsolutePosition(2);
+    for (int f = 0; f < int(std::size(columns)); ++f) {
+        rs.setValue(f, columns[f].changed);
+        EXPECT_EQ(rs.value(f), columns[f].changed) << columns[f].name;
+        rs.setValue(f, Variant::null());
+        EXPECT_TRUE(rs.isNullAt(1, f)) << columns[f].name;
+    }
+    expectRows({0, 1, 2}, "after changing the middle row and setting it back to Null");
+
+    // A text that grows and shrinks in place leaves the texts around it alone.
+    rs.moveLast();
+    for (const QString& text : {u"Пр-т Ленина, 1 (длиннее прежнего текста)"_qs, u"Ё"_qs, u"Ёж"_qs, u""_qs}) {
+        rs.setValue(6, Variant(text));
+        EXPECT_EQ(rs.value(6), Variant(text));
+        EXPECT_EQ(rs.at(0, 6), Variant(u"ул. Ёлочная, д. 7"));
+    }
+    rs.setAbsolutePosition(2);
+    rs.deleteCurrent();
+    expectRows({0, 2}, "after deleting the middle row");
+    rs.append({Variant(u"7")});
+    EXPECT_EQ(rs.at(2, 0), Variant::fromI2(7));
+    EXPECT_TRUE(rs.isNullAt(2, 6));
+    rs.setValue(6, Variant(u"новая"));
+    EXPECT_EQ(rs.at(2, 6), Variant(u"новая"));
+    EXPECT_EQ(rs.at(0, 6), Variant(u"ул. Ёлочная, д. 7"));
+}
+
+TEST(Recordset, RowsOfTheWrongWidthOrTypeAreRefused)
+{
+    EXPECT_THROW(Recordset::fromResult({{"a", VarType::I4, 0}}, {{Variant(int32_t(1)), Variant(int32_t(2))}}), DbError);
+    EXPECT_THROW(Recordset::fromResult({{"a", VarType::I4, 0}}, {{Variant(u"один")}}), DbError);
+}

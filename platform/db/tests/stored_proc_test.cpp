@@ -158,6 +158,40 @@ TEST_F(StoredProcTest, ResultSetIsKeptWithItsRowCountAndOutlivesTheComponentsNex
     EXPECT_EQ(object.Fields().Item(Variant(u"NAIM")).Value(), Variant(u"улица 3"));
 }
 
+TEST_F(StoredProcTest, ALongListThatFailsPartWayGivesTheFailureAndNoRows)
+{
+    // A failure after many rows must not leave a partial list, and the
+    // connection serves the next call.
+    sql(R"(CREATE FUNCTION zel.view_until(k integer DEFAULT NULL, bad text DEFAULT NULL)
+           RETURNS TABLE("id" integer, "Naim" text, "Since" date) LANGUAGE sql AS
+           $$ SELECT 100 / (k - i), 'дом ' || i, CASE WHEN i = 1500 AND bad = 'date' THEN 'infinity'::date
+                                                   ELSE DATE '2024-01-01' + i END
+              FROM generate_series(1, 3000) i $$)");
+    StoredProc view(connection, u"view_until;1"_qs, {{u"@k"_qs, u"int"_qs}, {u"@bad"_qs, u"varchar(10)"_qs}});
+    const struct {
+        int k;
+        const char* bad;
+        const char* says;  // in the message
+    } cases[] = {
+        {2000, "", "division by zero"},  // the server fails after 1999 rows
+        {5000, "date", "Since"},         // row 1500 holds a date this side cannot hold
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        view.setValue(u"@k"_qs, c.k);
+        view.setValue(u"@bad"_qs, Variant(QString::fromLatin1(c.bad)));
+        const DbError e = errorOf([&] { view.open(); });
+        EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.says))) << e.message().toStdString();
+        EXPECT_FALSE(view.isOpen());
+        view.setValue(u"@k"_qs, 5000);
+        view.setValue(u"@bad"_qs, Variant(u""));
+        view.open();
+        EXPECT_EQ(view.recordset()->recordCount(), 3000);
+        view.recordset()->moveLast();
+        EXPECT_EQ(view.recordset()->value(u"naim"_qs), Variant(u"дом 3000"));
+    }
+}
+
 TEST_F(StoredProcTest, TextsAreCutToTheirDeclaredNumberOfCharacters)
 {
     const struct {

@@ -1,13 +1,18 @@
-// The grid on the screen: the row indicator marks the current row and
-// follows it, and moving one row repaints the two rows and their marks, not
+// The grid on the screen: the filter row's fields stand exactly over their
+// columns in either look; the row indicator marks the current row and follows it, and moving one row repaints the two rows and their marks, not
 // the headers or the rest of the list.
 #include "platform/widgets/testing/gui_application.h"
 
 #include "platform/widgets/data_grid.h"
+#include "platform/widgets/filter_row.h"
+#include "platform/widgets/look.h"
 #include "platform/widgets/recordset_model.h"
 
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QPaintEvent>
 
 #include <gtest/gtest.h>
@@ -109,4 +114,55 @@ TEST_F(Grid, MovingOneRowRepaintsTheTwoRowsOnly)
     ASSERT_FALSE(rowHeader.rects.isEmpty()) << "the row indicator did not move";
     for (const QRect& r : rowHeader.rects)
         EXPECT_LE(r.height(), 2 * rowHeight) << "row indicator repainted at " << r.y() << " height " << r.height();
+}
+
+TEST(FilterRow, EachFieldStandsExactlyOverItsColumnAsColumnsChangeAndScroll)
+{
+    zel::widgets::testing::GuiApplication();
+    RecordsetModel model;
+    model.setColumns({{QStringLiteral("id"), QStringLiteral("№"), QStringLiteral("id"), 60},
+                      {QStringLiteral("naim"), QStringLiteral("Наименование"), QStringLiteral("Naim"), 200},
+                      {QStringLiteral("more"), QStringLiteral("Ещё"), QStringLiteral("Naim"), 300}});
+    model.setRecordset(Rows(30));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new DataGrid(&model, &window);
+    auto* row = new FilterRow(grid, &window);
+    layout->addWidget(row);
+    layout->addWidget(grid);
+    window.resize(400, 300);
+    window.show();
+    QHeaderView* header = grid->horizontalHeader();
+    const auto expectLinedUp = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int i = 0; i < 3; ++i)  // the header lays itself out late, the row follows
+            QApplication::processEvents();
+        const int viewLeft = header->mapTo(&window, QPoint(0, 0)).x();
+        const int viewRight = viewLeft + header->viewport()->width();
+        for (int c = 0; c < model.columnCount(); ++c) {
+            SCOPED_TRACE(c);
+            const int left = viewLeft + header->sectionViewportPosition(c);
+            const int right = left + header->sectionSize(c);
+            QLineEdit* field = row->field(c);
+            const bool inView = !header->isSectionHidden(c) && right > viewLeft && left < viewRight;
+            ASSERT_EQ(field->isVisible(), inView);
+            if (!inView)
+                continue;
+            const QRect placed(field->mapTo(&window, QPoint(0, 0)), field->size());
+            EXPECT_EQ(placed.left(), std::max(left, viewLeft));
+            EXPECT_EQ(placed.right() + 1, std::min(right, viewRight));
+        }
+    };
+    expectLinedUp("shown");
+    header->resizeSection(0, 90);
+    expectLinedUp("first column wider");
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    expectLinedUp("scrolled to the right");
+    header->hideSection(1);
+    expectLinedUp("a column hidden");
+    // The look switch changes the grid's frame, and with it where the header starts.
+    ApplyVisualStyle(&window, true);
+    expectLinedUp("flat look");
+    ApplyVisualStyle(&window, false);
+    expectLinedUp("raised look");
 }

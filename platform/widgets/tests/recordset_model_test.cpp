@@ -176,3 +176,54 @@ TEST(RecordsetModel, FilterRowNarrowsByEveryColumnIgnoringCaseAndKeepsTheSortAnd
     row.clear();
     EXPECT_EQ(model.rowCount(), 6);
 }
+
+TEST(RecordsetModel, EqualValuesKeepTheRecordsetOrderBothWaysAndChangedValuesSortAnew)
+{
+    zel::widgets::testing::GuiApplication();
+    const auto numbered = [](std::initializer_list<std::pair<Variant, Variant>> rows) {
+        auto rs = std::make_shared<Recordset>(QList<Field>{{QStringLiteral("n"), zel::VarType::R8}, {QStringLiteral("t")}});
+        for (const auto& [n, t] : rows)
+            rs->append({n, t});
+        return rs;
+    };
+    RecordsetModel model;
+    model.setColumns({{QStringLiteral("n"), QStringLiteral("n"), QStringLiteral("n"), 50, ColumnKind::Number},
+                      {QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("t"), 50}});
+    const auto recordsShown = [&] {
+        std::vector<int> records;
+        for (int r = 0; r < model.rowCount(); ++r)
+            records.push_back(model.recordOf(r));
+        return records;
+    };
+    model.setRecordset(numbered({{Variant(10.0), Variant(u"б")},
+                                 {Variant(2.0), Variant(u"а")},
+                                 {Variant::null(), Variant(u"Б")},
+                                 {Variant(10.0), Variant(u"а")},
+                                 {Variant(std::nan("")), Variant::null()},
+                                 {Variant(2.0), Variant(u"б")}}));
+    const struct {
+        int column;
+        Qt::SortOrder order;
+        std::vector<int> records;
+    } sorts[] = {
+        {0, Qt::AscendingOrder, {2, 4, 1, 5, 0, 3}},   // no number first; 2 before 10; ties as read
+        {0, Qt::DescendingOrder, {0, 3, 1, 5, 2, 4}},  // ties still as read
+        {1, Qt::AscendingOrder, {4, 1, 3, 0, 5, 2}},   // empty first, then а, б, Б
+        {1, Qt::DescendingOrder, {2, 0, 5, 1, 3, 4}},
+        {0, Qt::AscendingOrder, {2, 4, 1, 5, 0, 3}},   // again, from what was prepared
+    };
+    for (const auto& s : sorts) {
+        SCOPED_TRACE(std::to_string(s.column) + (s.order == Qt::AscendingOrder ? " up" : " down"));
+        model.sort(s.column, s.order);
+        EXPECT_EQ(recordsShown(), s.records);
+    }
+    // A changed value sorts anew, and so does another list of as many rows.
+    model.recordset()->setAbsolutePosition(2);  // record 1
+    model.recordset()->setValue(0, Variant(99.0));
+    model.rowChanged(model.recordset()->currentRow());
+    model.sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(recordsShown(), (std::vector<int>{2, 4, 5, 0, 3, 1}));
+    model.setRecordset(numbered({{Variant(3.0), {}}, {Variant(1.0), {}}, {Variant(2.0), {}}, {Variant(0.0), {}},
+                                 {Variant(5.0), {}}, {Variant(4.0), {}}}));
+    EXPECT_EQ(recordsShown(), (std::vector<int>{3, 1, 2, 0, 5, 4}));
+}
