@@ -138,6 +138,7 @@ bool AskAndMove(QWidget* owner, const ZelLib::IAdrReestrPtr& registry, const Mov
         progress.setWindowTitle(QStringLiteral("Переподчинение"));
         progress.setWindowModality(Qt::ApplicationModal);
         progress.setMinimumDuration(300);
+        progress.setValue(0);  // starts the timer that shows the window after 300 ms
         CarryOutMove(
             registry, plan, decree,
             [&](int count, const QString& element) {
