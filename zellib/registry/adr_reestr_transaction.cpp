@@ -6,6 +6,18 @@
 #include <QStringList>
 
 namespace ZelLib {
+namespace {
+
+// The decree of a move as the move procedures take it; no organisation is Null.
+void SetDecree(zel::db::StoredProc& proc, int32_t organisation, const QString& number, double date)
+{
+    if (organisation > 0)
+        proc.setValue(QStringLiteral("@OrgAward"), organisation);
+    proc.setValue(QStringLiteral("@NumAward"), number);
+    proc.setValue(QStringLiteral("@DateAward"), DateOrNull(date));
+}
+
+}  // namespace
 
 zel::Status TAdrReestr::QueryInterface(const zel::Guid& iid, void** out)
 {
@@ -89,10 +101,7 @@ zel::Status TAdrReestr::MoveElement(int32_t id_ElemAdr, const QString& superiorC
         proc.resetParameters();
         proc.setValue(QStringLiteral("@id_ElemAdr"), id_ElemAdr);
         proc.setValue(QStringLiteral("@CodeUp"), superiorChain);
-        if (organisation > 0)
-            proc.setValue(QStringLiteral("@OrgAward"), organisation);
-        proc.setValue(QStringLiteral("@NumAward"), number);
-        proc.setValue(QStringLiteral("@DateAward"), DateOrNull(date));
+        SetDecree(proc, organisation, number, date);
         proc.setValue(QStringLiteral("@WithChildren"), withChildren);
         proc.open();
         *newId = IntOf(proc.returnValue());
@@ -114,10 +123,7 @@ zel::Status TAdrReestr::MoveChildren(const QString& oldChain, const QString& new
         proc.setValue(QStringLiteral("@OldCodeUp"), oldChain);
         proc.setValue(QStringLiteral("@CodeUp"), newChain);
         proc.setValue(QStringLiteral("@LevelAdr"), level);
-        if (organisation > 0)
-            proc.setValue(QStringLiteral("@OrgAward"), organisation);
-        proc.setValue(QStringLiteral("@NumAward"), number);
-        proc.setValue(QStringLiteral("@DateAward"), DateOrNull(date));
+        SetDecree(proc, organisation, number, date);
         if (!only.empty()) {
             QStringList ids;
             for (const int32_t id : only)
