@@ -24,9 +24,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -87,20 +85,6 @@ long peakMemoryKb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
-}
-
-// Message boxes would stop the run: any that comes is answered and printed.
-void answerBoxes()
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            std::fprintf(stderr, "message: %s\n", qPrintable(box->text()));
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::No))
-                ok->click();
-        }
-    });
-    timer->start(50);
 }
 
 }  // namespace
@@ -175,7 +159,7 @@ int main(int argc, char* argv[])
             continue;
 
         // The last window stays for the register figures.
-        answerBoxes();
+        zel::widgets::testing::AnswerMessageBoxes({QMessageBox::Ok, QMessageBox::No});
         MainWindow& w = *window;
         std::vector<double> all, month, keystroke, sorting;
         for (int r = 0; r < o.runs; ++r) {

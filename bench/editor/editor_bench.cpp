@@ -19,10 +19,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,21 +51,6 @@ double timed(const std::function<void()>& work)
     clock.start();
     work();
     return double(clock.nsecsElapsed()) / 1e6;
-}
-
-// Message boxes would stop the run: any that comes is answered and printed.
-void answerBoxes()
-{
-    QTimer* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            std::fprintf(stderr, "message: %s\n", qPrintable(box->text()));
-            QAbstractButton* answer = box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok);
-            if (answer)
-                answer->click();
-        }
-    });
-    timer->start(50);
 }
 
 }  // namespace
@@ -113,7 +96,7 @@ int main(int argc, char* argv[])
         std::fputs("login failed\n", stderr);
         return 1;
     }
-    answerBoxes();
+    zel::widgets::testing::AnswerMessageBoxes({QMessageBox::No, QMessageBox::Ok});
     const EditorContext context = EditorContext::of(session);
 
     // The certificate as the figures want it: previous address, district,

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace zel::widgets::testing {
@@ -87,6 +88,24 @@ void ClickButton(const QWidget* window, const QString& name)
     if (!button)
         throw std::runtime_error("No button named " + name.toStdString());
     button->click();
+}
+
+void AnswerMessageBoxes(QList<QMessageBox::StandardButton> answers)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [answers] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        std::fprintf(stderr, "message: %s\n", qPrintable(box->text()));
+        for (const QMessageBox::StandardButton answer : answers) {
+            if (QAbstractButton* button = box->button(answer)) {
+                button->click();
+                return;
+            }
+        }
+    });
+    timer->start(50);
 }
 
 }  // namespace zel::widgets::testing

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QList>
+#include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -62,5 +63,10 @@ T* Child(const QWidget* window, const QString& name)
 // Presses button 0 (choose) or 1 (clear) of a level editor.
 void PressEditorButton(const QWidget* window, const QString& editor, int button);
 void ClickButton(const QWidget* window, const QString& name);
+
+// For runs that must not stop at a message box (benchmarks): from now on every
+// message box that comes is printed to stderr and answered with the first of
+// the buttons it has.
+void AnswerMessageBoxes(QList<QMessageBox::StandardButton> answers);
 
 }  // namespace zel::widgets::testing
