@@ -15,6 +15,7 @@
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/filter_row.h"
 #include "platform/widgets/testing/modal_script.h"
+#include "certdesk/testing/register_dates.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -163,8 +164,7 @@ int main(int argc, char* argv[])
         MainWindow& w = *window;
         std::vector<double> all, month, keystroke, sorting;
         for (int r = 0; r < o.runs; ++r) {
-            Child<QCheckBox>(&w, QStringLiteral("dateFromOn"))->setChecked(false);
-            Child<QCheckBox>(&w, QStringLiteral("dateToOn"))->setChecked(false);
+            certdesk::testing::UntickDatePeriod(&w);
             all.push_back(timed([&] { w.refresh(); }));
         }
         const int rows = w.model()->rowCount();

@@ -19,6 +19,7 @@
 #include "platform/report/preview_window.h"
 #include "platform/widgets/testing/modal_script.h"
 #include "platform/widgets/workbook_export.h"
+#include "certdesk/testing/register_dates.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -91,8 +92,7 @@ struct Bench {
             return false;
         window->start();
         window->show();
-        Child<QCheckBox>(window.get(), QStringLiteral("dateFromOn"))->setChecked(false);
-        Child<QCheckBox>(window.get(), QStringLiteral("dateToOn"))->setChecked(false);
+        certdesk::testing::UntickDatePeriod(window.get());
         return true;
     }
 

@@ -7,6 +7,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/widgets/data_grid.h"
+#include "certdesk/testing/register_dates.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,8 +76,7 @@ protected:
         logIn(*session_, window_.get(), as(user, password));
         window_->start();
         window_->show();
-        Child<QCheckBox>(window_.get(), QStringLiteral("dateFromOn"))->setChecked(false);
-        Child<QCheckBox>(window_.get(), QStringLiteral("dateToOn"))->setChecked(false);
+        certdesk::testing::UntickDatePeriod(window_.get());
         EXPECT_TRUE(window_->refresh());
         return *window_;
     }

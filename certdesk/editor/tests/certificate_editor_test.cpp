@@ -12,6 +12,7 @@
 #include "platform/widgets/button_edit.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/nullable_date_edit.h"
+#include "certdesk/testing/register_dates.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -587,8 +588,7 @@ TEST_F(Editor, MainWindowOpensTheEditorForItsRows)
         });
         window.start();
         EXPECT_EQ(window.command(QStringLiteral("Добавить"))->isEnabled(), c.add);
-        Child<QCheckBox>(&window, QStringLiteral("dateFromOn"))->setChecked(false);
-        Child<QCheckBox>(&window, QStringLiteral("dateToOn"))->setChecked(false);
+        certdesk::testing::UntickDatePeriod(&window);
         Boxes boxes;
         boxes.error();
         EXPECT_TRUE(window.refresh()) << boxes.texts.join(u'|').toStdString();

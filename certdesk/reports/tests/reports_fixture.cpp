@@ -5,6 +5,7 @@
 #include "platform/settings/testing/test_folder.h"
 #include "platform/widgets/testing/gui_application.h"
 #include "platform/widgets/workbook_export.h"
+#include "certdesk/testing/register_dates.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -76,8 +77,7 @@ MainWindow& ReportsTest::open(bool oaProcedures)
     logIn(*session_, window_.get(), as(QStringLiteral("admin"), QStringLiteral("Adm1nSpr")));
     window_->start();
     window_->show();
-    Child<QCheckBox>(window_.get(), QStringLiteral("dateFromOn"))->setChecked(false);
-    Child<QCheckBox>(window_.get(), QStringLiteral("dateToOn"))->setChecked(false);
+    certdesk::testing::UntickDatePeriod(window_.get());
     EXPECT_TRUE(window_->refresh());
     return *window_;
 }

@@ -19,6 +19,7 @@
 #include "platform/widgets/nullable_date_edit.h"
 #include "platform/widgets/testing/modal_script.h"
 #include "platform/widgets/workbook_export.h"
+#include "certdesk/testing/register_dates.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -101,8 +102,7 @@ int main(int argc, char** argv)
     window.start();
     window.resize(1200, 800);
     window.show();
-    Child<QCheckBox>(&window, QStringLiteral("dateFromOn"))->setChecked(false);
-    Child<QCheckBox>(&window, QStringLiteral("dateToOn"))->setChecked(false);
+    certdesk::testing::UntickDatePeriod(&window);
     Child<QLineEdit>(&window, QStringLiteral("numFrom"))->setText(QStringLiteral("1"));
     Child<QLineEdit>(&window, QStringLiteral("numTo"))->setText(QStringLiteral("60"));
     window.refresh();
