@@ -22,6 +22,14 @@ cmake --build "$build" --target zel_forms_screenshots ZelLib ZelForm3 zelreg -- 
 
 start_demo_cluster libZelLib.so libZelForm3.so
 export ZEL_FORMS_SERVER="(local),$ZEL_PGPORT" ZEL_FORMS_DATABASE=zel_demo
+# The move pictured (a street of 400 houses, one call on the server) ends
+# before its progress window is due (300 ms): on this throw-away copy every
+# element written waits 3 ms, so the window comes up and is pictured.
+psql -q -h "$ZEL_PGHOST" -p "$ZEL_PGPORT" -d zel_demo -v ON_ERROR_STOP=1 <<'SQL'
+CREATE FUNCTION public.screenshots_slow_write() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN PERFORM pg_sleep(0.003); RETURN NULL; END $$;
+CREATE TRIGGER screenshots_slow_write AFTER INSERT ON adr.elem FOR EACH ROW EXECUTE FUNCTION public.screenshots_slow_write();
+SQL
 
 rm -f "$out"/*.png
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bin/zel_forms_screenshots" "$out"
